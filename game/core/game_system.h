@@ -1,0 +1,40 @@
+// GameSystem: the lazily created global holder of the service facades and the tuning asset.
+//
+// Instance() creates the holder on first use; creating it creates the analytics facade, then the advertising
+// facade, which starts the ad service, so whoever touches it first starts the services (normally start-up).
+// The tuning asset is not owned here: start-up loads it, keeps it alive for the whole run and hands it over
+// with SetGameSettings before anything touches Saves, whose creation reads it. Main thread only.
+// Do not cache the GameSettings pointer across ResetForTests.
+#pragma once
+
+#include <memory>
+
+#include "game/core/game_settings.h"
+
+namespace Ostrevan {
+
+class GameSystem {
+public:
+    // The one holder, created on first use.
+    static GameSystem& Instance();
+    // Drops the holder; the next Instance() creates a fresh one without settings. Tests only.
+    static void ResetForTests();
+
+    // The tuning asset, or null until start-up has set it.
+    const Ostrevan::GameSettings* GameSettings() const { return _gameSettings; }
+    // Stores the asset (what start-up does directly); the asset must outlive every later reader.
+    void SetGameSettings(const Ostrevan::GameSettings* gameSettings) { _gameSettings = gameSettings; }
+    // Same as SetGameSettings.
+    void Init(const Ostrevan::GameSettings* gameSettings) { SetGameSettings(gameSettings); }
+
+    GameSystem(const GameSystem&) = delete;
+    GameSystem& operator=(const GameSystem&) = delete;
+    ~GameSystem();
+
+private:
+    GameSystem();
+
+    const Ostrevan::GameSettings* _gameSettings = nullptr;
+};
+
+} // namespace Ostrevan

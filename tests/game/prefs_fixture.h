@@ -1,0 +1,54 @@
+// Shared set-up for tests of player values: a recording in-memory store installed as the game's store, and
+// fresh Saves and GameSystem singletons around every test.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "game/core/game_settings.h"
+#include "game/core/game_system.h"
+#include "game/core/saves.h"
+#include "platform/prefs/memory_preference_store.h"
+
+namespace zentrik_test {
+
+// A complete settings object; the four values that become record defaults are given, the rest are typical.
+inline Ostrevan::GameSettings MakeGameSettings(float giftTimeClose, int basedBuyDamage, int basedBuySpeed,
+                                               int basedBuyIncome) {
+    nlohmann::json json = {
+        {"_giftTimeClose", giftTimeClose}, {"_openCountWeapon", 2},        {"_openCountChestRoom", 3},
+        {"_tryGunVisible", 3},             {"_tryGunVisibleStart", 2},     {"_interstitialLevelcomplete", 2},
+        {"_maxLevelUpgrade", 30},          {"_basedBuyDamage", basedBuyDamage}, {"_basedBuySpeed", basedBuySpeed},
+        {"_basedBuyIncome", basedBuyIncome}, {"_ratioUpgrade", 1.25},      {"_coeffMinDamage", 0.5},
+        {"_coeffUpgradeFireSpeed", 0.02},  {"_coeffUpgradeIncam", 0.1},
+    };
+    std::string error;
+    auto settings = Ostrevan::GameSettings::FromJson(json, &error);
+    EXPECT_TRUE(settings.has_value()) << error;
+    return settings.value_or(Ostrevan::GameSettings{});
+}
+
+class PrefsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetPrefs(&store);
+        Modules::Saves::Saves::ResetForTests();
+        Ostrevan::GameSystem::ResetForTests();
+    }
+    void TearDown() override {
+        Modules::Saves::Saves::ResetForTests();
+        Ostrevan::GameSystem::ResetForTests();
+        platform::SetPrefs(nullptr);
+    }
+
+    // Hands the settings to GameSystem as start-up does; they must outlive the test's use of Saves.
+    void UseSettings(const Ostrevan::GameSettings& settings) {
+        Ostrevan::GameSystem::Instance().SetGameSettings(&settings);
+    }
+
+    platform::MemoryPreferenceStore store;
+};
+
+} // namespace zentrik_test
