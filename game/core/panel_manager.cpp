@@ -8,6 +8,13 @@
 
 namespace Modules::UI {
 namespace {
+std::function<void(int)>& OpenObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
+} // namespace
+
+namespace {
 
 engine::GameObject* ObjectOf(IPanel* panel) {
     auto* component = dynamic_cast<engine::Component*>(panel);
@@ -111,8 +118,11 @@ void UI::Open(int id, const IDataProvider* dataProvider) {
                                   "; the current panel stays hidden");
     }
 
+    if (auto& observer = OpenObserver()) observer(id);
     OnPanelChanged.Invoke(id);
 }
+
+void UI::SetOpenObserver(std::function<void(int)> observer) { OpenObserver() = std::move(observer); }
 
 void UI::Present(const PanelEntry& entry, const IDataProvider* dataProvider) {
     _stack.push_back(entry);

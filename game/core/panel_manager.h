@@ -58,6 +58,8 @@ public:
 
     // Raised with the id at the end of every Open.
     engine::Action<int> OnPanelChanged;
+    // A process-wide tap told of every opening (before OnPanelChanged), for the run's event log.
+    static void SetOpenObserver(std::function<void(int)> observer);
 
     // Configuration, read when the object wakes.
     void SetInitPanelId(int id) { _initPanelId = id; }
