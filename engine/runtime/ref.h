@@ -45,9 +45,15 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
-        if (object) {
+        if (!object) return;
+        const Object* base = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>)
+            base = static_cast<const Object*>(object);
+        else
+            base = dynamic_cast<const Object*>(object);  // an interface implemented by an engine object
+        if (base) {
             _ptr = object;
-            _token = static_cast<const Object*>(object)->Token();
+            _token = base->Token();
         }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>

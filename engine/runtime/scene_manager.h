@@ -5,10 +5,16 @@
 // destroys every object of the loaded scenes except those kept with DontDestroyOnLoad; an additive load adds
 // a scene. A scene file that fails to load is a logged error naming the file and the JSON path; nothing of it
 // is created and the operation still completes (with failed() true).
+// Scenes are named as in the build list; a scene's file is assets/scenes/<name>.json, in the format of
+// templates (engine/assets/template.h) with any number of roots. In single mode the old scenes' objects are
+// destroyed (OnDisable/OnDestroy run) before the new scene's Awake calls, so a singleton of the new scene never
+// meets the one it replaces. Loads complete in the order they were asked for. Main thread only; destroy a
+// manager before its world.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/routine.h"
@@ -17,6 +23,8 @@ namespace engine {
 
 class World;
 class GameObject;
+class Registry;
+struct TemplateDef;
 
 enum class LoadSceneMode { Single, Additive };
 
@@ -44,6 +52,8 @@ class SceneManager {
 public:
     // Binds to a world and the assets folder; registers its end-of-frame hook.
     SceneManager(World& world, std::string assetsRoot);
+    // The same, with the registry that names the scenes' component types (else Registry::Current() at each load).
+    SceneManager(World& world, std::string assetsRoot, const Registry& registry);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -64,6 +74,14 @@ public:
 
 private:
     struct Impl;
+    void OnEndOfFrame();
+    const Registry* registry(std::string& error) const;
+    int BuildIndexOf(const std::string& name, std::string& error) const;
+    bool Activate(const TemplateDef& def, const std::string& name, int buildIndex, LoadSceneMode mode,
+                  std::string& error);
+    std::shared_ptr<SceneOperation> Failed(const std::string& error);
+    static void Complete(SceneOperation& op, bool failed);
+    static void SetProgress(SceneOperation& op, float progress) { op._progress = progress; }
     std::unique_ptr<Impl> _impl;
 };
 

@@ -1,0 +1,138 @@
+// Templates (prefabs) and scene files: JSON object trees, checked whole into a description, then instantiated.
+//
+//   {"objects": [{"id": "bus", "name": "EventManager", "active": true, "tag": "Untagged", "layer": 0,
+//                 "transform": {"position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1]},
+//                 "components": [{"type": "EventManager", "id": "busComp", "enabled": true, "fields": {..}}],
+//                 "children": [..]}]}
+//
+// Every key but "objects" is optional. Ids are unique in the file and name objects and components for
+// references ({"ref": "bus"}, {"ref": "bus", "component": "EventManager"}, {"ref": "busComp"}). A template has
+// exactly one root; a scene any number. Parsing checks everything a file can get wrong (keys, JSON types,
+// type and field names, ids, references, asset paths, nesting) and touches no engine state, so it may run on
+// a worker thread. Instantiation runs on the main thread: every object and component is created with
+// activation held back, then fields are written and references resolved, then Awake/OnEnable run in
+// hierarchy order (object, then its components). A failure leaves nothing behind. A template's root gets
+// "(Clone)" after its name; a scene's roots keep theirs.
+// Lifetime: a TemplateDef points into its Registry, which must outlive it. Do not edit a parsed TemplateDef.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/registry.h"
+#include "engine/math/math.h"
+#include "engine/runtime/game_object.h"
+
+namespace engine {
+
+class World;
+
+// One component record.
+struct ComponentDef {
+    const TypeInfo* type = nullptr;
+    std::string id;
+    bool enabled = true;
+    nlohmann::json fields = nlohmann::json::object();  // checked: each member is a field of the type
+    std::string path;                                   // JSON pointer of the record, for messages
+};
+
+// One object record; the transform is local to the parent.
+struct ObjectDef {
+    std::string id;
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    int layer = 0;  // 0..31
+    bool active = true;
+    Vector3 position{0.0f};
+    Quaternion rotation = Math::Identity();
+    Vector3 scale{1.0f};
+    int parent = -1;  // index in TemplateDef::objects; -1 for a root
+    std::vector<ComponentDef> components;
+    std::string path;
+};
+
+enum class TreeKind { Template, Scene };
+
+// A checked file: its objects in hierarchy order (each parent before its children, siblings in file order).
+struct TemplateDef {
+    struct Target {
+        int object = -1;
+        int component = -1;  // -1 when the id names the object
+    };
+    std::string source;  // the file name that starts every message
+    TreeKind kind = TreeKind::Template;
+    const Registry* registry = nullptr;
+    std::vector<ObjectDef> objects;
+    std::map<std::string, Target, std::less<>> ids;
+};
+
+// Deepest object hierarchy a file may have.
+inline constexpr int kMaxHierarchyDepth = 128;
+
+// Checks a parsed document. On failure returns null and sets error to "<source>: <JSON path>: <message>".
+// With assetsRoot set, asset references must name existing files under it.
+std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
+                                                 const Registry& registry, TreeKind kind, std::string& error,
+                                                 const std::string& assetsRoot = {});
+// Reads assetsRoot/path and checks it; any thread.
+std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,
+                                                    const Registry& registry, TreeKind kind, std::string& error);
+
+// Where a template's root goes.
+struct InstantiateDef {
+    Transform* parent = nullptr;         // the root goes under it keeping the file's local pose; null: a root
+    std::optional<Vector3> position;     // world position of the root, when given
+    std::optional<Quaternion> rotation;  // world rotation of the root, when given
+};
+
+// Creates a template's objects at once and returns the root; on failure nothing is created, null is returned
+// and the error is written to error, or logged when error is null. Main thread.
+GameObject* Instantiate(const TemplateDef& def, World& world, const InstantiateDef& where = {},
+                        std::string* error = nullptr);
+
+// Creates every root of a scene file in the world's active scene, at once; false, with nothing created and
+// the error set, on failure. beforeActivation, when given, runs once the new objects exist with their fields
+// and before any of their Awake calls (a single-mode scene load ends the old scene there). Main thread.
+bool InstantiateScene(const TemplateDef& def, World& world, std::vector<GameObject*>& roots, std::string& error,
+                      const std::function<void()>& beforeActivation = {});
+
+class TemplateTree;
+
+// A template instantiated over several frames: Step creates a few objects each frame under a root that is
+// held inactive, Finish writes the fields, resolves the references and activates the tree. Destroying an
+// unfinished build removes what it created. Main thread; the world must outlive the build.
+class TemplateBuild {
+public:
+    TemplateBuild(std::shared_ptr<const TemplateDef> def, World& world, const InstantiateDef& where = {});
+    ~TemplateBuild();
+    TemplateBuild(const TemplateBuild&) = delete;
+    TemplateBuild& operator=(const TemplateBuild&) = delete;
+
+    // Creates up to maxObjects more objects (at least one). False on failure (the parent or a created object
+    // was destroyed meanwhile): the partial tree is removed and error set.
+    bool Step(size_t maxObjects, std::string& error);
+    // True once every object exists.
+    bool created() const;
+    // Completes the tree (creating what is left first); the root, or null with error set and nothing left.
+    GameObject* Finish(std::string& error);
+
+private:
+    void Cancel();
+    std::shared_ptr<const TemplateDef> _def;
+    World* _world;
+    Ref<GameObject> _parent;
+    bool _hasParent = false;
+    std::optional<Vector3> _position;
+    std::optional<Quaternion> _rotation;
+    std::unique_ptr<TemplateTree> _tree;
+    size_t _next = 0;
+    bool _over = false;
+};
+
+} // namespace engine

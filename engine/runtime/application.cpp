@@ -1,0 +1,60 @@
+#include "engine/runtime/application.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace engine {
+namespace {
+
+#if !defined(ZENTRIK_VERSION)
+#error "ZENTRIK_VERSION must be defined by the build"
+#endif
+
+struct State {
+    std::string versionOverride;
+    std::optional<std::string> persistentDataPath;
+    std::string assetsPath = "assets";
+    int targetFrameRate = -1;
+    bool quitting = false;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+std::string DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/zentrik";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zentrik";
+    return "zentrik-data";
+}
+
+} // namespace
+
+std::string Application::version() {
+    const State& s = Get();
+    return s.versionOverride.empty() ? std::string(ZENTRIK_VERSION) : s.versionOverride;
+}
+
+void Application::SetVersionForTests(std::string version) { Get().versionOverride = std::move(version); }
+
+const std::string& Application::persistentDataPath() {
+    State& s = Get();
+    if (!s.persistentDataPath) s.persistentDataPath = DefaultDataPath();
+    return *s.persistentDataPath;
+}
+
+void Application::SetPersistentDataPath(std::string path) { Get().persistentDataPath = std::move(path); }
+
+const std::string& Application::assetsPath() { return Get().assetsPath; }
+void Application::SetAssetsPath(std::string path) { Get().assetsPath = std::move(path); }
+
+int Application::targetFrameRate() { return Get().targetFrameRate; }
+void Application::SetTargetFrameRate(int framesPerSecond) { Get().targetFrameRate = framesPerSecond; }
+
+void Application::Quit() { Get().quitting = true; }
+bool Application::isQuitting() { return Get().quitting; }
+
+void Application::ResetForTests() { Get() = State{}; }
+
+} // namespace engine
