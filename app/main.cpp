@@ -1,1 +1,175 @@
-int main() { return 0; }
+// zentrik: the game. For now only the headless runner exists: it boots the first scene and runs the frame loop
+// with a fixed frame time, writing the analytics journal (and, on request, an event log) to the data folder.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_log.h"
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/scene_manager.h"
+#include "engine/runtime/world.h"
+#include "game/game_types.h"
+#include "platform/prefs/sqlite_preference_store.h"
+#include "platform/services/analytics_journal.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    long long frames = -1;  // -1: until the game quits
+    std::string dataDir;
+    std::string assetsDir;
+    std::string eventLog;
+    std::uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: zentrik --headless [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
+                 "               [--event-log FILE] [--dt SECONDS]\n");
+}
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options o;
+    auto value = [&](int& i) -> const char* {
+        if (i + 1 >= argc) return nullptr;
+        return argv[++i];
+    };
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string a = argv[i];
+            const char* v = nullptr;
+            if (a == "--headless") {
+                o.headless = true;
+            } else if (a == "--frames" && (v = value(i))) {
+                o.frames = std::stoll(v);
+            } else if (a == "--data-dir" && (v = value(i))) {
+                o.dataDir = v;
+            } else if (a == "--assets" && (v = value(i))) {
+                o.assetsDir = v;
+            } else if (a == "--seed" && (v = value(i))) {
+                o.seed = std::stoull(v);
+            } else if (a == "--event-log" && (v = value(i))) {
+                o.eventLog = v;
+            } else if (a == "--dt" && (v = value(i))) {
+                o.dt = std::stof(v);
+            } else {
+                std::fprintf(stderr, "zentrik: unknown or incomplete option '%s'\n", a.c_str());
+                return std::nullopt;
+            }
+        }
+    } catch (const std::exception&) {
+        std::fprintf(stderr, "zentrik: bad number in the options\n");
+        return std::nullopt;
+    }
+    if (o.frames < -1 || !(o.dt > 0.0f && o.dt <= 1.0f)) {
+        std::fprintf(stderr, "zentrik: --frames must be >= 0 and --dt in (0, 1]\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zentrik";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zentrik";
+    return "zentrik-data";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto options = Parse(argc, argv);
+    if (!options) {
+        Usage();
+        return 2;
+    }
+    if (!options->headless) {
+        std::fprintf(stderr, "zentrik: the desktop window is not built yet; run with --headless\n");
+        return 2;
+    }
+    Options& o = *options;
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.assetsDir.empty()) o.assetsDir = ZENTRIK_DEFAULT_ASSETS;
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "zentrik: cannot create the data folder %s: %s\n", o.dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    int errors = 0;
+    int errorSink = engine::Debug::AddSink([&](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error) ++errors;
+        std::fprintf(stderr, "%s%s\n",
+                     level == engine::LogLevel::Error     ? "error: "
+                     : level == engine::LogLevel::Warning ? "warning: "
+                                                          : "",
+                     text.c_str());
+    });
+
+    engine::Random::InitState(o.seed);
+    engine::Application::SetPersistentDataPath(o.dataDir);
+    engine::Application::SetAssetsPath(o.assetsDir);
+
+    auto worldOwner = std::make_unique<engine::World>();
+    engine::World& world = *worldOwner;
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    Zentrik::RegisterGameTypes(registry);
+
+    auto prefs = platform::SqlitePreferenceStore::Open(o.dataDir + "/prefs.sqlite");
+    platform::SetPrefs(prefs.get());
+    platform::AnalyticsJournal journal(o.dataDir, [&world] {
+        return platform::AnalyticsStamp{world.time().frameCount, world.time().time};
+    });
+    platform::SetAnalytics(&journal);
+
+    std::unique_ptr<Zentrik::RunLog> runLog;
+    if (!o.eventLog.empty()) {
+        runLog = std::make_unique<Zentrik::RunLog>(o.eventLog, world);
+        if (!runLog->IsOpen()) {
+            std::fprintf(stderr, "zentrik: cannot write the event log %s\n", o.eventLog.c_str());
+            return 1;
+        }
+    }
+
+    int status = 0;
+    {
+        engine::SceneManager scenes(world, o.assetsDir, registry);
+        std::string first = scenes.SceneNameAt(0);
+        if (first.empty() || !scenes.LoadSceneNow(first)) {
+            if (first.empty()) engine::Debug::LogError("The build lists no scene to start with");
+            status = 1;
+        } else {
+            for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+                world.Step(o.dt);
+                if (engine::Application::isQuitting()) break;
+            }
+        }
+    }
+    long long frames = world.time().frameCount;
+    double gameTime = world.time().time;
+    // Objects go first (their OnDestroy may still change player values), then an orderly save.
+    worldOwner.reset();
+    prefs->Save();
+    runLog.reset();
+    platform::SetAnalytics(nullptr);
+    platform::SetPrefs(nullptr);
+    std::fprintf(stderr, "zentrik: %lld frames, %.2f s of game time, %d errors\n", frames, gameTime, errors);
+    engine::Debug::RemoveSink(errorSink);
+    if (status == 0 && errors > 0) status = 3;
+    return status;
+}

@@ -204,6 +204,12 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return LoadSceneAsync(_impl->build[static_cast<size_t>(buildIndex)], mode);
 }
 
+std::string SceneManager::SceneNameAt(int buildIndex) const {
+    _impl->ReadBuild();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_impl->build.size())) return {};
+    return _impl->build[static_cast<size_t>(buildIndex)];
+}
+
 bool SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     std::string error;
     int index = BuildIndexOf(name, error);

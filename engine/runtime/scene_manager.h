@@ -71,6 +71,8 @@ public:
     std::vector<SceneInfo> LoadedScenes() const;
     const SceneInfo* GetSceneByName(const std::string& name) const;
     int sceneCountInBuildSettings() const;
+    // The name of the scene at a build index, or "" when the build lists no such scene.
+    std::string SceneNameAt(int buildIndex) const;
 
 private:
     struct Impl;
