@@ -1,5 +1,8 @@
 #include "game/core/game_system.h"
 
+#include "game/services/advertising_adapter.h"
+#include "game/services/analytics_adapter.h"
+
 namespace Ostrevan {
 namespace {
 std::unique_ptr<GameSystem>& Holder() {
@@ -8,16 +11,19 @@ std::unique_ptr<GameSystem>& Holder() {
 }
 } // namespace
 
-GameSystem::GameSystem() {
-    // The service facades are created here, in this order: the analytics adapter first, then the advertising
-    // adapter, whose InitAds() starts the ad service (its start-up reports go through analytics).
-}
+GameSystem::GameSystem()
+    : _analyticsAdapter(std::make_unique<Ostrevan::AnalyticsAdapter>()),
+      _advertisingAdapter(std::make_unique<Ostrevan::AdvertisingAdapter>()) {}
 
 GameSystem::~GameSystem() = default;
 
 GameSystem& GameSystem::Instance() {
     std::unique_ptr<GameSystem>& holder = Holder();
-    if (!holder) holder.reset(new GameSystem());
+    if (!holder) {
+        holder.reset(new GameSystem());
+        // Started once the holder is registered, so that the ad service may already reach Instance().
+        holder->_advertisingAdapter->InitAds();
+    }
     return *holder;
 }
 

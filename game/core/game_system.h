@@ -13,12 +13,20 @@
 
 namespace Ostrevan {
 
+class AnalyticsAdapter;
+class AdvertisingAdapter;
+
 class GameSystem {
 public:
     // The one holder, created on first use.
     static GameSystem& Instance();
     // Drops the holder; the next Instance() creates a fresh one without settings. Tests only.
     static void ResetForTests();
+
+    // The analytics facade, created with the holder.
+    Ostrevan::AnalyticsAdapter& AnalyticsAdapter() { return *_analyticsAdapter; }
+    // The advertising facade, created with the holder right after the analytics facade.
+    Ostrevan::AdvertisingAdapter& AdvertisingAdapter() { return *_advertisingAdapter; }
 
     // The tuning asset, or null until start-up has set it.
     const Ostrevan::GameSettings* GameSettings() const { return _gameSettings; }
@@ -34,6 +42,8 @@ public:
 private:
     GameSystem();
 
+    std::unique_ptr<Ostrevan::AnalyticsAdapter> _analyticsAdapter;
+    std::unique_ptr<Ostrevan::AdvertisingAdapter> _advertisingAdapter;
     const Ostrevan::GameSettings* _gameSettings = nullptr;
 };
 

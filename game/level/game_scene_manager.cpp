@@ -1,0 +1,33 @@
+#include "game/level/game_scene_manager.h"
+
+#include "engine/runtime/world.h"
+#include "game/core/game_system.h"
+#include "game/core/saves.h"
+#include "game/debug/console.h"
+#include "game/services/analytics_adapter.h"
+#include "platform/services/analytics.h"
+
+namespace Zentrik {
+
+engine::Ref<GameSceneManager> GameSceneManager::_instance;
+
+GameSceneManager* GameSceneManager::Instance() { return _instance.Get(); }
+
+void GameSceneManager::Awake() {
+    if (GameSceneManager* live = _instance.Get(); live && live != this) {
+        world()->Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    Ostrevan::GameSystem::Instance().AnalyticsAdapter().TechnicalEvent(
+        "03_game_scene_load", Modules::Saves::Saves::GameFirstStart().Value() == 0);
+    platform::Analytics().Flush();
+    world()->DontDestroyOnLoad(gameObject());
+}
+
+void GameSceneManager::RunOn() {
+    ++_runOnCount;
+    Ostrevan::Console::Print("RunOn");
+}
+
+} // namespace Zentrik

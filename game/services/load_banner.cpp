@@ -1,0 +1,14 @@
+#include "game/services/load_banner.h"
+
+#include "game/core/game_system.h"
+#include "game/core/panel_id.h"
+#include "game/services/advertising_adapter.h"
+
+namespace Ostrevan {
+
+engine::Routine LoadBanner::Do(engine::Behaviour&) {
+    GameSystem::Instance().AdvertisingAdapter().ShowBanner(PanelId::GameStart);
+    co_await engine::NextFrame();
+}
+
+} // namespace Ostrevan
