@@ -12,16 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/run_log.h"
-#include "engine/assets/engine_types.h"
-#include "engine/assets/registry.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
-#include "engine/runtime/random.h"
-#include "engine/runtime/scene_manager.h"
 #include "engine/runtime/world.h"
-#include "game/game_types.h"
-#include "platform/prefs/sqlite_preference_store.h"
-#include "platform/services/analytics_journal.h"
+#include "game/game_host.h"
 
 namespace {
 
@@ -120,54 +114,35 @@ int main(int argc, char** argv) {
                      text.c_str());
     });
 
-    engine::Random::InitState(o.seed);
-    engine::Application::SetPersistentDataPath(o.dataDir);
-    engine::Application::SetAssetsPath(o.assetsDir);
-
-    auto worldOwner = std::make_unique<engine::World>();
-    engine::World& world = *worldOwner;
-    engine::Registry registry;
-    engine::RegisterEngineTypes(registry);
-    Zentrik::RegisterGameTypes(registry);
-
-    auto prefs = platform::SqlitePreferenceStore::Open(o.dataDir + "/prefs.sqlite");
-    platform::SetPrefs(prefs.get());
-    platform::AnalyticsJournal journal(o.dataDir, [&world] {
-        return platform::AnalyticsStamp{world.time().frameCount, world.time().time};
-    });
-    platform::SetAnalytics(&journal);
-
-    std::unique_ptr<Zentrik::RunLog> runLog;
-    if (!o.eventLog.empty()) {
-        runLog = std::make_unique<Zentrik::RunLog>(o.eventLog, world);
-        if (!runLog->IsOpen()) {
-            std::fprintf(stderr, "zentrik: cannot write the event log %s\n", o.eventLog.c_str());
-            return 1;
-        }
-    }
-
     int status = 0;
+    long long frames = 0;
+    double gameTime = 0.0;
     {
-        engine::SceneManager scenes(world, o.assetsDir, registry);
-        std::string first = scenes.SceneNameAt(0);
-        if (first.empty() || !scenes.LoadSceneNow(first)) {
-            if (first.empty()) engine::Debug::LogError("The build lists no scene to start with");
+        Zentrik::GameHostOptions hostOptions;
+        hostOptions.dataDir = o.dataDir;
+        hostOptions.assetsDir = o.assetsDir;
+        hostOptions.seed = o.seed;
+        Zentrik::GameHost host(hostOptions);
+        std::unique_ptr<Zentrik::RunLog> runLog;
+        if (!o.eventLog.empty()) {
+            runLog = std::make_unique<Zentrik::RunLog>(o.eventLog, host.world());
+            if (!runLog->IsOpen()) {
+                std::fprintf(stderr, "zentrik: cannot write the event log %s\n", o.eventLog.c_str());
+                return 1;
+            }
+        }
+        if (!host.Boot()) {
             status = 1;
         } else {
             for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-                world.Step(o.dt);
+                host.Step(o.dt);
                 if (engine::Application::isQuitting()) break;
             }
         }
+        frames = host.world().time().frameCount;
+        gameTime = host.world().time().time;
+        host.Shutdown();
     }
-    long long frames = world.time().frameCount;
-    double gameTime = world.time().time;
-    // Objects go first (their OnDestroy may still change player values), then an orderly save.
-    worldOwner.reset();
-    prefs->Save();
-    runLog.reset();
-    platform::SetAnalytics(nullptr);
-    platform::SetPrefs(nullptr);
     std::fprintf(stderr, "zentrik: %lld frames, %.2f s of game time, %d errors\n", frames, gameTime, errors);
     engine::Debug::RemoveSink(errorSink);
     if (status == 0 && errors > 0) status = 3;

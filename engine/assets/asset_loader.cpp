@@ -1,5 +1,7 @@
 #include "engine/assets/asset_loader.h"
 
+#include "engine/runtime/application.h"
+
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -236,6 +238,7 @@ void AssetLoader::StepInstantiation(InstantiateOperation& op) {
 void AssetLoader::OnEndOfFrame() {
     for (size_t i = 0; i < _entries.size();) {
         Pending& p = *_entries[i];
+        if (p.job.valid() && Application::lockstepLoads()) p.job.wait();
         if (!p.job.valid() || p.job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             ++i;
             continue;

@@ -16,6 +16,7 @@ struct State {
     std::string assetsPath = "assets";
     int targetFrameRate = -1;
     bool quitting = false;
+    bool lockstepLoads = false;
 };
 
 State& Get() {
@@ -51,6 +52,9 @@ void Application::SetAssetsPath(std::string path) { Get().assetsPath = std::move
 
 int Application::targetFrameRate() { return Get().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { Get().targetFrameRate = framesPerSecond; }
+
+bool Application::lockstepLoads() { return Get().lockstepLoads; }
+void Application::SetLockstepLoads(bool lockstep) { Get().lockstepLoads = lockstep; }
 
 void Application::Quit() { Get().quitting = true; }
 bool Application::isQuitting() { return Get().quitting; }

@@ -36,6 +36,12 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
 
+    // With lockstep loads, a file read on a worker thread is complete at the end of the frame that asked for it
+    // (the frame waits for the worker), so a headless run does the same thing in the same frame every time.
+    // Off (the default), a load completes at the first end of frame after its worker is done.
+    static bool lockstepLoads();
+    static void SetLockstepLoads(bool lockstep);
+
     // Asks the frame loop to end the run after the current frame.
     static void Quit();
     static bool isQuitting();

@@ -1,5 +1,7 @@
 #include "engine/runtime/scene_manager.h"
 
+#include "engine/runtime/application.h"
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -33,6 +35,7 @@ struct Parsed {
 std::string ScenePath(const std::string& name) { return "scenes/" + name + ".json"; }
 
 bool Ready(const std::future<Parsed>& job) {
+    if (Application::lockstepLoads()) job.wait();
     return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 

@@ -6,6 +6,16 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/core/button_bases.h"
+#include "game/core/initialize.h"
+#include "game/core/scene_loading.h"
+#include "game/core/sequence_steps.h"
+#include "game/core/sequences.h"
+#include "game/core/skeletal_events.h"
+#include "game/level/data_game.h"
+#include "game/level/game_scene_manager.h"
+#include "game/meta/rewrite_weapon_save.h"
+#include "game/services/advertising.h"
+#include "game/services/load_banner.h"
 #include "game/core/event_manager.h"
 #include "game/core/panel.h"
 #include "game/core/panel_buttons.h"
@@ -14,6 +24,40 @@
 #include "game/level/game_events.h"
 
 namespace engine {
+namespace {
+
+// Loads the template a field names, on the main thread while its file is being instantiated.
+std::shared_ptr<const TemplateDef> LoadFieldTemplate(const std::string& path, ReadContext& ctx) {
+    std::string root = ctx.assetsRoot().empty() ? Application::assetsPath() : ctx.assetsRoot();
+    std::string error;
+    auto def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
+    if (!def) ctx.Fail(error);
+    return def;
+}
+
+std::function<GameObject*(Transform*)> FactoryOf(std::shared_ptr<const TemplateDef> def) {
+    return [def](Transform* parent) -> GameObject* {
+        InstantiateDef where;
+        where.parent = parent;
+        return Instantiate(*def, *World::Current(), where);
+    };
+}
+
+} // namespace
+
+// A template to copy under a parent, as a file gives it: the template's path.
+template <>
+struct FieldCodec<Ostrevan::ObjectTemplate> {
+    static bool Read(const nlohmann::json& value, Ostrevan::ObjectTemplate& out, ReadContext& ctx) {
+        std::string path;
+        if (!codec::ReadAssetPath(value, path, ctx)) return false;
+        if (!ctx.applying()) return true;
+        auto def = LoadFieldTemplate(path, ctx);
+        if (!def) return false;
+        out = FactoryOf(def);
+        return true;
+    }
+};
 
 // A panel template as a file gives it: the path of a template whose root carries the panel. The panel id is
 // read from the template itself, so a file cannot name one id and build another.
@@ -23,10 +67,8 @@ struct FieldCodec<Modules::UI::PanelTemplate> {
         std::string path;
         if (!codec::ReadAssetPath(value, path, ctx)) return false;
         if (!ctx.applying()) return true;
-        std::string root = ctx.assetsRoot().empty() ? Application::assetsPath() : ctx.assetsRoot();
-        std::string error;
-        auto def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
-        if (!def) return ctx.Fail(error);
+        auto def = LoadFieldTemplate(path, ctx);
+        if (!def) return false;
         int id = -1;
         for (const ComponentDef& c : def->objects.front().components) {
             if (c.type && c.fields.contains("_id") && c.fields["_id"].is_number_integer()) {
@@ -36,11 +78,7 @@ struct FieldCodec<Modules::UI::PanelTemplate> {
         }
         if (id < 0) return ctx.Fail("template " + path + " has no panel with an _id on its root");
         out.id = id;
-        out.create = [def](Transform* parent) -> GameObject* {
-            InstantiateDef where;
-            where.parent = parent;
-            return Instantiate(*def, *World::Current(), where);
-        };
+        out.create = FactoryOf(def);
         return true;
     }
 };
@@ -52,6 +90,10 @@ struct CoreReflection {
     static void Register(engine::Registry& r) {
         r.Component<EventManager>("EventManager");
         r.Component<BaseButton>("BaseButton").Field("_button", &BaseButton::_button);
+        r.Component<LogoLoading>("LogoLoading")
+            .Field("_delayNextState", &LogoLoading::_delayNextState)
+            .Field("_text", &LogoLoading::_text);
+        r.Component<AutoLoadingScene>("AutoLoadingScene").Field("_loadNExtScene", &AutoLoadingScene::_loadNExtScene);
     }
 };
 } // namespace MyUtilites
@@ -76,6 +118,30 @@ struct CoreReflection {
 };
 } // namespace Modules::UI
 
+namespace Modules::Store {
+struct CoreReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<ReWriteWeaponSave>("ReWriteWeaponSave").Field("_dataGame", &ReWriteWeaponSave::_dataGame);
+    }
+};
+} // namespace Modules::Store
+
+namespace Modules::Advertising {
+struct CoreReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<Advertising>("Advertising")
+            .Field("_interstitialTimer", &Advertising::_interstitialTimer)
+            .Field("_autoInitialize", &Advertising::_autoInitialize);
+    }
+};
+} // namespace Modules::Advertising
+
+namespace Zentrik {
+struct CoreReflection {
+    static void Register(engine::Registry& r) { r.Component<GameSceneManager>("GameSceneManager"); }
+};
+} // namespace Zentrik
+
 namespace Ostrevan {
 
 struct CoreReflection {
@@ -84,6 +150,59 @@ struct CoreReflection {
         for (int id = 0; id < kPanelIdCount; ++id) panelIds.Value(PanelIdName(id), static_cast<PanelId>(id));
         r.Component<Panel>("Panel").Field("_id", &Panel::_id);
         r.Component<GameEvents>("GameEvents");
+
+        r.Component<LoadingSequence>("LoadingSequence").Field("_sequences", &LoadingSequence::_sequences);
+        r.Component<BaseSequence>("BaseSequence").Field("_sequences", &BaseSequence::_sequences);
+        r.Polymorphic<ISequence, WaitOneFrame>("WaitOneFrame");
+        r.Polymorphic<ISequence, WaitForSecond>("WaitForSecond").Field("_time", &WaitForSecond::_time);
+        r.Polymorphic<ISequence, WaitForSecondFloat>("WaitForSecondFloat").Field("_time", &WaitForSecondFloat::_time);
+        r.Polymorphic<ISequence, LoadScene>("LoadScene").Field("_scene", &LoadScene::_scene);
+        r.Polymorphic<ISequence, LoadSceneAsync>("LoadSceneAsync").Field("_scene", &LoadSceneAsync::_scene);
+        r.Polymorphic<ISequence, UnLoadSceneAsync>("UnLoadSceneAsync").Field("_scene", &UnLoadSceneAsync::_scene);
+        r.Polymorphic<ISequence, SetActiveObject>("SetActiveObject")
+            .Field("_objects", &SetActiveObject::_objects)
+            .Field("_setActive", &SetActiveObject::_setActive);
+        r.Polymorphic<ISequence, DestroyObject>("DestroyObject").Field("_targetObject", &DestroyObject::_targetObject);
+        r.Polymorphic<ISequence, OpenPanel>("OpenPanel").Field("_panelId", &OpenPanel::_panelId);
+        r.Polymorphic<ISequence, FadeAlphaCanvasGroup>("FadeAlphaCanvasGroup")
+            .Field("_canvasGroups", &FadeAlphaCanvasGroup::_canvasGroups)
+            .Field("_start", &FadeAlphaCanvasGroup::_start)
+            .Field("_end", &FadeAlphaCanvasGroup::_end)
+            .Field("_time", &FadeAlphaCanvasGroup::_time);
+        r.Polymorphic<ISequence, FadeAlphaUiImage>("FadeAlphaUiImage")
+            .Field("_image", &FadeAlphaUiImage::_image)
+            .Field("_start", &FadeAlphaUiImage::_start)
+            .Field("_end", &FadeAlphaUiImage::_end)
+            .Field("_time", &FadeAlphaUiImage::_time);
+        r.Polymorphic<ISequence, FadeTextColor>("FadeTextColor")
+            .Field("_text", &FadeTextColor::_text)
+            .Field("_start", &FadeTextColor::_start)
+            .Field("_end", &FadeTextColor::_end)
+            .Field("_time", &FadeTextColor::_time);
+        r.Polymorphic<ISequence, SkeletalAnimationSequence>("SkeletalAnimationSequence")
+            .Field("_animationName", &SkeletalAnimationSequence::_animationName)
+            .Field("_skeletonAnimation", &SkeletalAnimationSequence::_skeletonAnimation)
+            .Field("_loop", &SkeletalAnimationSequence::_loop)
+            .Field("_waitUntilFinished", &SkeletalAnimationSequence::_waitUntilFinished);
+        r.Polymorphic<ISequence, LoadBanner>("LoadBanner");
+
+        r.Polymorphic<IEventAction, EnableObjects>("EnableObjects")
+            .Field("_targetObjects", &EnableObjects::_targetObjects)
+            .Field("_enable", &EnableObjects::_enable);
+        r.Polymorphic<IEventAction, ParticleEventAction>("ParticleEventAction")
+            .Field("_particle", &ParticleEventAction::_particle)
+            .Field("_parent", &ParticleEventAction::_parent);
+        r.Polymorphic<IEventAction, VibrationEventAction>("VibrationEventAction")
+            .Field("_vibration", &VibrationEventAction::_vibration);
+        r.Component<SkeletalEventsComponent>("SkeletalEventsComponent")
+            .Field("_eventName", &SkeletalEventsComponent::_eventName)
+            .Field("_skeletonAnimation", &SkeletalEventsComponent::_skeletonAnimation)
+            .Field("_actions", &SkeletalEventsComponent::_actions);
+
+        r.Component<Initialize>("Initialize")
+            .Field("_selectedPlayer", &Initialize::_selectedPlayer)
+            .Field("_settings", &Initialize::_settings);
+        r.Component<DataGame>("DataGame").Field("_weaponsData", &DataGame::_weaponsData);
     }
 };
 
@@ -91,6 +210,11 @@ void RegisterCoreTypes(engine::Registry& registry) {
     CoreReflection::Register(registry);
     MyUtilites::CoreReflection::Register(registry);
     Modules::UI::CoreReflection::Register(registry);
+    Modules::Store::CoreReflection::Register(registry);
+    Modules::Advertising::CoreReflection::Register(registry);
+    Zentrik::CoreReflection::Register(registry);
+    registry.Component<::LoadAsyncScene>("LoadAsyncScene");
+    registry.Component<Tamblo3D::InitScene>("InitScene");
 }
 
 } // namespace Ostrevan

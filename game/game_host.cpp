@@ -1,0 +1,76 @@
+#include "game/game_host.h"
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/random.h"
+#include "engine/runtime/scene_manager.h"
+#include "engine/runtime/world.h"
+#include "game/core/game_system.h"
+#include "game/core/saves.h"
+#include "game/game_types.h"
+#include "platform/prefs/sqlite_preference_store.h"
+#include "platform/services/analytics_journal.h"
+
+namespace Zentrik {
+
+GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
+    engine::Random::InitState(_options.seed);
+    engine::Application::SetPersistentDataPath(_options.dataDir);
+    engine::Application::SetAssetsPath(_options.assetsDir);
+    engine::Application::SetLockstepLoads(true);
+
+    _world = std::make_unique<engine::World>();
+    engine::World::SetCurrent(_world.get());
+    _registry = std::make_unique<engine::Registry>();
+    engine::Registry::SetCurrent(_registry.get());
+    engine::RegisterEngineTypes(*_registry);
+    RegisterGameTypes(*_registry);
+
+    if (_options.store) {
+        _store = _options.store;
+    } else {
+        _ownedStore = platform::SqlitePreferenceStore::Open(_options.dataDir + "/prefs.sqlite");
+        _store = _ownedStore.get();
+    }
+    platform::SetPrefs(_store);
+    engine::World* world = _world.get();
+    _journal = std::make_unique<platform::AnalyticsJournal>(_options.dataDir, [world] {
+        return platform::AnalyticsStamp{world->time().frameCount, world->time().time};
+    });
+    platform::SetAnalytics(_journal.get());
+    _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
+}
+
+GameHost::~GameHost() { Shutdown(); }
+
+bool GameHost::Boot() {
+    std::string first = _scenes->SceneNameAt(0);
+    if (first.empty()) {
+        engine::Debug::LogError("The build lists no scene to start with");
+        return false;
+    }
+    return _scenes->LoadSceneNow(first);
+}
+
+void GameHost::Step(float dtSeconds) { _world->Step(dtSeconds); }
+
+void GameHost::Shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
+    _scenes.reset();
+    // Objects go first: their OnDestroy may still change player values or send events.
+    _world.reset();
+    _store->Save();
+    platform::SetAnalytics(nullptr);
+    _journal.reset();
+    // The registry of player values and the service holder belong to this run.
+    Modules::Saves::Saves::ResetForTests();
+    Ostrevan::GameSystem::ResetForTests();
+    platform::SetPrefs(nullptr);
+    if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
+    _registry.reset();
+}
+
+} // namespace Zentrik

@@ -1,0 +1,64 @@
+// GameHost: one run of the game without a window — the world, the content registry, the scenes, the
+// preference store and the analytics journal, wired together and booted from the first scene of the build.
+//
+// The headless runner is a GameHost stepped N frames; end-to-end tests make one in-process, so they can look
+// at player values and singletons between frames. Loads are lockstep (a load finishes in the frame that asked
+// for it), so the same data folder, seed and frame time give the same run. Only one host may live at a time
+// (the engine's current world, the installed store and analytics are process-wide). Shutdown (or the
+// destructor) destroys every object first, then saves the store.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+class Registry;
+class SceneManager;
+} // namespace engine
+
+namespace platform {
+class PreferenceStore;
+class AnalyticsService;
+} // namespace platform
+
+namespace Zentrik {
+
+struct GameHostOptions {
+    std::string dataDir;    // player values (prefs.sqlite) and the analytics journal (analytics.jsonl)
+    std::string assetsDir;  // content root
+    std::uint64_t seed = 1;
+    // A store to use instead of <dataDir>/prefs.sqlite (tests); not owned.
+    platform::PreferenceStore* store = nullptr;
+};
+
+class GameHost {
+public:
+    explicit GameHost(GameHostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Loads the first scene of the build; false (with the error logged) when it cannot.
+    bool Boot();
+    // One frame of dt seconds.
+    void Step(float dtSeconds);
+    // Destroys every object, then saves the store and detaches the platform. Safe to call twice.
+    void Shutdown();
+
+    engine::World& world() { return *_world; }
+    platform::PreferenceStore& store() { return *_store; }
+
+private:
+    GameHostOptions _options;
+    std::unique_ptr<engine::World> _world;
+    std::unique_ptr<engine::Registry> _registry;
+    std::unique_ptr<engine::SceneManager> _scenes;
+    std::unique_ptr<platform::PreferenceStore> _ownedStore;
+    platform::PreferenceStore* _store = nullptr;
+    std::unique_ptr<platform::AnalyticsService> _journal;
+    bool _shutDown = false;
+};
+
+} // namespace Zentrik
