@@ -14,7 +14,7 @@ EmitObserver& Observer() {
 
 } // namespace
 
-engine::Ref<EventManager> EventManager::_instance;
+engine::SingletonSlot<EventManager> EventManager::_instance;
 
 bool EventData::IsNone() const {
     if (std::holds_alternative<std::monostate>(_value)) return true;
@@ -46,15 +46,11 @@ EventManager& EventManager::Instance() {
 }
 
 void EventManager::Awake() {
-    if (!Live()) {
-        _instance = this;
-        world()->DontDestroyOnLoad(gameObject());
-        _events.clear();
-        return;
-    }
     // The first bus keeps every subscription; a copy brought in by reloading the loading scene goes at once,
     // before any of its neighbours could subscribe to it.
-    world()->DestroyImmediate(gameObject());
+    if (!_instance.Claim(this, engine::Duplicate::DestroyNow)) return;
+    world()->DontDestroyOnLoad(gameObject());
+    _events.clear();
 }
 
 void EventManager::StartListening(const std::string& eventName, const engine::ListenerKey& key,

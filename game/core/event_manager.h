@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
@@ -124,7 +125,7 @@ private:
     // The live bus or null.
     static EventManager* Live();
 
-    static engine::Ref<EventManager> _instance;
+    static engine::SingletonSlot<EventManager> _instance;
     std::unordered_map<std::string, ObjectEvent> _events;
 };
 

@@ -23,7 +23,7 @@ engine::GameObject* ObjectOf(IPanel* panel) {
 
 } // namespace
 
-engine::Ref<UI> UI::_instance;
+engine::SingletonSlot<UI> UI::_instance;
 
 IPanel* UI::PanelEntry::Get() const {
     auto token = life.lock();
@@ -57,11 +57,7 @@ std::vector<int> UI::StackIds() const {
 }
 
 void UI::Awake() {
-    if (UI* live = _instance.Get(); live && live != this) {
-        world()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!_instance.Claim(this)) return;
     world()->DontDestroyOnLoad(gameObject());
     Initialise();
     Open(_initPanelId);

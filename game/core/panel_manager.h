@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
@@ -94,7 +95,7 @@ private:
     engine::Routine HidePanel(PanelEntry entry);
     engine::Transform* PanelParent();
 
-    static engine::Ref<UI> _instance;
+    static engine::SingletonSlot<UI> _instance;
 
     int _initPanelId = 0;
     int _maxCountHistory = 2;

@@ -8,16 +8,12 @@
 
 namespace Ostrevan {
 
-engine::Ref<DataGame> DataGame::_instance;
+engine::SingletonSlot<DataGame> DataGame::_instance;
 
 DataGame* DataGame::Instance() { return _instance.Get(); }
 
 void DataGame::Awake() {
-    if (DataGame* live = _instance.Get(); live && live != this) {
-        world()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!_instance.Claim(this)) return;
     if (!_weaponsData.empty()) {
         std::string error;
         auto weapons = Modules::Store::LoadWeaponCatalogueFile(

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/singleton.h"
 #include "engine/assets/asset_file.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
@@ -43,7 +44,7 @@ public:
 private:
     friend struct CoreReflection;
 
-    static engine::Ref<DataGame> _instance;
+    static engine::SingletonSlot<DataGame> _instance;
 
     engine::AssetRef _weaponsData;
     std::vector<Modules::Store::StoreWeaponSettings> _weapons;

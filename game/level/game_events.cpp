@@ -4,16 +4,12 @@
 
 namespace Ostrevan {
 
-engine::Ref<GameEvents> GameEvents::_instance;
+engine::SingletonSlot<GameEvents> GameEvents::_instance;
 
 GameEvents* GameEvents::Instance() { return _instance.Get(); }
 
 void GameEvents::Awake() {
-    if (GameEvents* live = _instance.Get(); live && live != this) {
-        world()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!_instance.Claim(this)) return;
     world()->DontDestroyOnLoad(gameObject());
 }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
@@ -92,7 +93,7 @@ public:
     void Awake() override;
 
 private:
-    static engine::Ref<GameEvents> _instance;
+    static engine::SingletonSlot<GameEvents> _instance;
 };
 
 } // namespace Ostrevan

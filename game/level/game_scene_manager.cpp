@@ -9,16 +9,12 @@
 
 namespace Zentrik {
 
-engine::Ref<GameSceneManager> GameSceneManager::_instance;
+engine::SingletonSlot<GameSceneManager> GameSceneManager::_instance;
 
 GameSceneManager* GameSceneManager::Instance() { return _instance.Get(); }
 
 void GameSceneManager::Awake() {
-    if (GameSceneManager* live = _instance.Get(); live && live != this) {
-        world()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!_instance.Claim(this)) return;
     Ostrevan::GameSystem::Instance().AnalyticsAdapter().TechnicalEvent(
         "03_game_scene_load", Modules::Saves::Saves::GameFirstStart().Value() == 0);
     platform::Analytics().Flush();

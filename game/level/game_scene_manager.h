@@ -8,6 +8,7 @@
 // start-up has run. Main thread only.
 #pragma once
 
+#include "engine/runtime/singleton.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 
@@ -28,7 +29,7 @@ public:
 private:
     friend struct CoreReflection;
 
-    static engine::Ref<GameSceneManager> _instance;
+    static engine::SingletonSlot<GameSceneManager> _instance;
 
     int _runOnCount = 0;
 };

@@ -6,16 +6,12 @@
 
 namespace Modules::Advertising {
 
-engine::Ref<Advertising> Advertising::_instance;
+engine::SingletonSlot<Advertising> Advertising::_instance;
 
 Advertising* Advertising::Instance() { return _instance.Get(); }
 
 void Advertising::Start() {
-    if (Advertising* live = _instance.Get(); live && live != this) {
-        world()->Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!_instance.Claim(this)) return;
     world()->DontDestroyOnLoad(gameObject());
     if (_autoInitialize) Init();
 }

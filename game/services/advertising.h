@@ -13,6 +13,7 @@
 
 #include <chrono>
 
+#include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
@@ -70,7 +71,7 @@ private:
     engine::Routine InitializeService();
     void OnSdkInitialized();
 
-    static engine::Ref<Advertising> _instance;
+    static engine::SingletonSlot<Advertising> _instance;
 
     int _interstitialTimer = 0;
     bool _autoInitialize = false;
