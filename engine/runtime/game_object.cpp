@@ -178,6 +178,7 @@ void GameObject::SetActive(bool value) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    raw->_order = _world->ExecutionOrderOf(*raw);
     _components.push_back(std::move(component));
     _world->RefreshComponent(raw);
     return raw;

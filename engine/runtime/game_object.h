@@ -132,6 +132,7 @@ private:
     bool _destroyRequested = false;
     int _slot[3] = {-1, -1, -1};  // index in the world's call lists
     int _routines = 0;            // routines it owns that have not finished
+    int _order = 0;               // execution order of its type
 };
 
 // A component with an enabled switch and routines.

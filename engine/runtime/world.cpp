@@ -46,13 +46,29 @@ void World::SetCurrent(World* world) { g_current = world; }
 void World::Guard(const char* what, const Component* c, const std::function<void()>& f) {
     try {
         f();
+    } catch (...) {
+        ReportException(what, c);
+    }
+}
+
+void World::ReportException(const char* what, const Component* c) {
+    std::string where = c ? c->TypeName() + " on '" + (c->gameObject() ? c->gameObject()->name() : "") + "'"
+                          : std::string("engine hook");
+    try {
+        throw;
     } catch (const std::exception& e) {
-        std::string where = c ? c->TypeName() + " on '" + (c->gameObject() ? c->gameObject()->name() : "") + "'"
-                              : std::string("engine hook");
         Debug::LogError(std::string("Exception in ") + what + " of " + where + ": " + e.what());
     } catch (...) {
-        Debug::LogError(std::string("Unknown exception in ") + what);
+        Debug::LogError(std::string("Unknown exception in ") + what + " of " + where);
     }
+}
+
+void World::SetExecutionOrder(const std::type_info& type, int order) { _executionOrder[type] = order; }
+
+int World::ExecutionOrderOf(const Component& c) const {
+    if (_executionOrder.empty()) return 0;
+    auto it = _executionOrder.find(typeid(c));
+    return it == _executionOrder.end() ? 0 : it->second;
 }
 
 // ---- objects ----
@@ -115,11 +131,39 @@ void World::MoveToScene(GameObject* root, int sceneHandle) {
 
 void World::CallList::Add(Component* c, int kind) {
     if (c->_slot[kind] >= 0 || !(c->_calls & KindBit(kind))) return;
-    c->_slot[kind] = static_cast<int>(items.size());
-    items.push_back(c);
+    if (walking) {
+        if (std::find(staged.begin(), staged.end(), c) == staged.end()) staged.push_back(c);
+        return;
+    }
+    Insert(c, kind);
+}
+
+void World::CallList::Insert(Component* c, int kind) {
+    Compact(kind);
+    if (items.empty() || items.back()->_order <= c->_order) {
+        c->_slot[kind] = static_cast<int>(items.size());
+        items.push_back(c);
+        return;
+    }
+    // An earlier order than the last: keep the list sorted, stable within one order.
+    auto at = std::upper_bound(items.begin(), items.end(), c,
+                               [](const Component* a, const Component* b) { return a->_order < b->_order; });
+    size_t index = static_cast<size_t>(at - items.begin());
+    items.insert(at, c);
+    for (size_t i = index; i < items.size(); ++i) items[i]->_slot[kind] = static_cast<int>(i);
+}
+
+void World::CallList::EndWalk(int kind) {
+    walking = false;
+    Compact(kind);
+    auto staged_ = std::move(staged);
+    staged.clear();
+    for (Component* c : staged_)
+        if (c->IsAlive() && c->_enabledState) Add(c, kind);
 }
 
 void World::CallList::Remove(Component* c, int kind) {
+    std::erase(staged, c);
     if (c->_slot[kind] < 0) return;
     items[static_cast<size_t>(c->_slot[kind])] = nullptr;
     c->_slot[kind] = -1;
@@ -192,19 +236,25 @@ void World::ResumeActivation() {
     if (_activationSuspended == 0 || --_activationSuspended > 0) return;
     auto deferred = std::move(_deferredActivation);
     _deferredActivation.clear();
+    std::vector<Ref<Component>> components;
     for (auto& ref : deferred) {
         GameObject* go = ref.Get();
         if (!go) continue;
-        std::vector<Component*> components;
-        for (auto& c : go->_components) components.push_back(c.get());
-        for (Component* c : components) RefreshComponent(c);
+        for (auto& c : go->_components) components.emplace_back(c.get());
     }
+    std::stable_sort(components.begin(), components.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+        return a->_order < b->_order;
+    });
+    for (auto& ref : components)
+        if (Component* c = ref.Get()) RefreshComponent(c);
 }
 
 void World::RunStarts() {
     for (int round = 0; round < 64 && !_pendingStart.empty(); ++round) {
         auto pending = std::move(_pendingStart);
         _pendingStart.clear();
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const Component* a, const Component* b) { return a->_order < b->_order; });
         for (Component* c : pending) {
             // A destroyed component has left the list through DestroyComponentNow.
             if (!c->_startPending) continue;
@@ -218,9 +268,9 @@ void World::RunStarts() {
 
 void World::RunCalls(int kind) {
     auto& list = _calls[kind];
-    size_t n = list.items.size();
     const char* names[] = {"Update", "LateUpdate", "FixedUpdate"};
-    for (size_t i = 0; i < n; ++i) {
+    list.walking = true;
+    for (size_t i = 0; i < list.items.size(); ++i) {
         Component* c = list.items[i];
         if (!c || !c->_started) continue;
         try {
@@ -230,11 +280,11 @@ void World::RunCalls(int kind) {
             default: c->FixedUpdate(); break;
             }
         } catch (...) {
-            Guard(names[kind], c, [] { throw; });
+            ReportException(names[kind], c);
         }
         if (!(c->_calls & KindBit(kind))) list.Remove(c, kind);
     }
-    list.Compact(kind);
+    list.EndWalk(kind);
 }
 
 int World::AddHook(FramePhase phase, std::function<void()> hook, int order) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/runtime/game_object.h"
@@ -122,6 +123,14 @@ public:
 
     // Runs f, logging any exception with the context; the frame goes on.
     static void Guard(const char* what, const Component* c, const std::function<void()>& f);
+    // Logs the exception being handled (call inside a catch block) with the context.
+    static void ReportException(const char* what, const Component* c);
+
+    // Lower orders run first: Awake/OnEnable of a loaded tree, Start, Update, LateUpdate and FixedUpdate.
+    // Within one order, scene data (object, then component order) decides. Set before the type's components
+    // are created; 0 by default.
+    void SetExecutionOrder(const std::type_info& type, int order);
+    int ExecutionOrderOf(const Component& c) const;
 
 private:
     friend class GameObject;
@@ -129,12 +138,17 @@ private:
     friend struct RoutineHandle::Awaiter;
     friend struct WaitAwaiter;
 
+    // The components one per-frame call reaches, kept in execution order.
     struct CallList {
         std::vector<Component*> items;
+        std::vector<Component*> staged;  // added while the list is being walked
         bool holes = false;
+        bool walking = false;
         void Add(Component* c, int kind);
+        void Insert(Component* c, int kind);
         void Remove(Component* c, int kind);
         void Compact(int kind);
+        void EndWalk(int kind);
     };
     struct Hook {
         int id;
@@ -177,6 +191,7 @@ private:
     int _activeScene = 1;
     int _nextScene = 2;
     int _activationSuspended = 0;
+    std::map<std::type_index, int> _executionOrder;
     std::vector<Ref<GameObject>> _deferredActivation;
 
     // Routines waiting, by the pass that may resume them.

@@ -63,6 +63,20 @@ TEST_F(WorldTest, CreationEnableStartOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"b1.Start", "a1.Update", "a2.Update", "b1.Update"}));
 }
 
+TEST_F(WorldTest, ExecutionOrderOverridesSceneOrder) {
+    struct Early : Recorder {
+        using Recorder::Recorder;
+    };
+    world.SetExecutionOrder(typeid(Early), -100);
+    world.SuspendActivation();  // as a loaded tree: objects exist before anything wakes
+    world.CreateGameObject("a")->AddComponent<Recorder>("late");
+    world.CreateGameObject("b")->AddComponent<Early>("early");
+    world.ResumeActivation();
+    Frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable",
+                                                 "early.Start", "late.Start", "early.Update", "late.Update"}));
+}
+
 TEST_F(WorldTest, ObjectCreatedMidFrameStartsBeforeItsFirstUpdate) {
     GameObject* spawner = world.CreateGameObject("spawner");
     auto* r = spawner->AddComponent<Recorder>("s");
