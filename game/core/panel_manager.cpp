@@ -128,6 +128,9 @@ void UI::Present(const PanelEntry& entry, const IDataProvider* dataProvider) {
         if (IPanel* panel = entry.Get())
             if (auto* consumer = panel->GetComponent<IDataConsumer>()) consumer->SetData(*dataProvider);
     }
+    // A panel whose SetData opened another one has been hidden by that opening; showing it now would leave two
+    // panels on screen, so it stays hidden below the new top.
+    if (_stack.empty() || _stack.back().Get() != entry.Get()) return;
     if (IPanel* panel = entry.Get()) StartCoroutine(panel->Show());
 }
 

@@ -303,7 +303,7 @@ TEST_F(PanelsTest, OpenFromSetDataRunsInsideTheOuterOpening) {
     EXPECT_EQ(ui->CurrentPanelId(), kC);
     EXPECT_EQ(ui->History(), (std::vector<int>{kB, kC}));
     EXPECT_EQ(events, (std::vector<int>{kC, kB}));  // the inner opening ends first
-    EXPECT_TRUE(panels["C"]->activeSelf());
+    EXPECT_EQ(Shown(), std::vector<std::string>{"C"});  // B, hidden by the inner opening, is not shown again
 }
 
 TEST_F(PanelsTest, OpenFromAnOnPanelChangedListenerRunsInsideTheOuterOpening) {
