@@ -1,0 +1,136 @@
+// What the end-to-end tests share: a throw-away data folder, the JSON-lines files a run leaves (the analytics
+// journal, the event log), the weapon catalogue read straight from its file as the expected values, and a run
+// of the real game binary in a child process.
+//
+// The catalogue is read here with nlohmann, not through the game's loader, so a test compares the game against
+// the file and not against itself. Every helper reports problems with ADD_FAILURE and returns something usable.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace zentrik_e2e {
+
+// A fresh folder under the system temp folder, removed with everything in it when the object dies.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zentrik_e2e_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temp folder";
+        _path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return _path; }
+    std::string File(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+};
+
+// The whole file as bytes; "" when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One JSON value per line; a line that does not parse is a test failure (and is skipped).
+inline std::vector<nlohmann::json> ReadJsonLines(const std::string& path) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        nlohmann::json value = nlohmann::json::parse(line, nullptr, false);
+        if (value.is_discarded()) {
+            ADD_FAILURE() << path << ":" << number << " is not JSON: " << line;
+            continue;
+        }
+        lines.push_back(std::move(value));
+    }
+    return lines;
+}
+
+// The line without its stamp: what was sent, not when.
+inline nlohmann::json Unstamped(nlohmann::json line) {
+    line.erase("frame");
+    line.erase("time");
+    return line;
+}
+
+// first_start of the funnel step in the journal lines, or -1 when the step was not sent.
+inline int FirstStartOf(const std::vector<nlohmann::json>& journal, const std::string& step) {
+    for (const auto& line : journal) {
+        if (line.value("name", "") != "technical") continue;
+        const auto& params = line.value("params", nlohmann::json::object());
+        if (params.value("step_name", "") == step) return params.value("first_start", -1);
+    }
+    return -1;
+}
+
+struct CatalogueWeapon {
+    std::string id;
+    float damage = 0.0f;
+    int priceWin = 0;
+};
+
+// The weapons of assets/catalogue/weapons.json, in file order.
+inline std::vector<CatalogueWeapon> ReadCatalogue() {
+    std::vector<CatalogueWeapon> weapons;
+    nlohmann::json file = nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"),
+                                                nullptr, false);
+    if (file.is_discarded() || !file.contains("weapons")) {
+        ADD_FAILURE() << "the weapon catalogue cannot be read";
+        return weapons;
+    }
+    for (const auto& w : file["weapons"])
+        weapons.push_back({w.at("_id").get<std::string>(), w.at("_damage").get<float>(), w.at("_priceWin").get<int>()});
+    return weapons;
+}
+
+// Runs the game binary with the arguments, its stdout and stderr going to outputPath. The exit code, or
+// 128 + the signal when it was killed, or -1 when it could not be started.
+inline int RunGame(const std::vector<std::string>& args, const std::string& outputPath) {
+    std::vector<std::string> all{ZENTRIK_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace zentrik_e2e
