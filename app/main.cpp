@@ -1,6 +1,8 @@
 // zentrik: the game. For now only the headless runner exists: it boots the first scene and runs the frame loop
 // with a fixed frame time, writing the analytics journal (and, on request, an event log) to the data folder.
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,30 +43,39 @@ std::optional<Options> Parse(int argc, char** argv) {
         if (i + 1 >= argc) return nullptr;
         return argv[++i];
     };
-    try {
+    bool bad = false;
+    // A number is taken only when the whole argument is one ("10abc" and "-1" for a seed are refused).
+    auto number = [&](const char* text, auto& out) {
+        const char* end = text + std::strlen(text);
+        auto [ptr, err] = std::from_chars(text, end, out);
+        if (err != std::errc() || ptr != end || *text == '\0') bad = true;
+    };
+    {
         for (int i = 1; i < argc; ++i) {
             std::string a = argv[i];
             const char* v = nullptr;
             if (a == "--headless") {
                 o.headless = true;
             } else if (a == "--frames" && (v = value(i))) {
-                o.frames = std::stoll(v);
+                number(v, o.frames);
             } else if (a == "--data-dir" && (v = value(i))) {
                 o.dataDir = v;
             } else if (a == "--assets" && (v = value(i))) {
                 o.assetsDir = v;
             } else if (a == "--seed" && (v = value(i))) {
-                o.seed = std::stoull(v);
+                if (*v == '-') bad = true;
+                number(v, o.seed);
             } else if (a == "--event-log" && (v = value(i))) {
                 o.eventLog = v;
             } else if (a == "--dt" && (v = value(i))) {
-                o.dt = std::stof(v);
+                number(v, o.dt);
             } else {
                 std::fprintf(stderr, "zentrik: unknown or incomplete option '%s'\n", a.c_str());
                 return std::nullopt;
             }
         }
-    } catch (const std::exception&) {
+    }
+    if (bad) {
         std::fprintf(stderr, "zentrik: bad number in the options\n");
         return std::nullopt;
     }

@@ -369,7 +369,10 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithTwoAndStartsNoRun) {
         {"--headless", "--frames"},
         {"--headless", "--frames", "many"},
         {"--headless", "--frames", "-2"},
+        {"--headless", "--frames", "10abc"},
+        {"--headless", "--seed", "-1"},
         {"--headless", "--dt", "0"},
+        {"--headless", "--dt", "0.5x"},
         {"--frames", "10"},
     };
     for (const auto& options : cases) {
