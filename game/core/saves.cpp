@@ -21,7 +21,7 @@ enum class Kind { Int, Float, String, Bool };
 // The four defaults that come from the tuning asset instead of the table.
 enum class SettingsDefault { None, GiftTimeClose, BasedBuyDamage, BasedBuySpeed, BasedBuyIncome };
 
-struct RecordSpec {
+struct RecordEntry {
     std::string_view property;
     std::string_view key;
     Kind kind;
@@ -31,22 +31,22 @@ struct RecordSpec {
     SettingsDefault fromSettings = SettingsDefault::None;
 };
 
-constexpr RecordSpec Int(std::string_view property, std::string_view key, int valueIfNone) {
+constexpr RecordEntry Int(std::string_view property, std::string_view key, int valueIfNone) {
     return {property, key, Kind::Int, valueIfNone, 0.0f, false, SettingsDefault::None};
 }
-constexpr RecordSpec IntFrom(std::string_view property, std::string_view key, SettingsDefault from) {
+constexpr RecordEntry IntFrom(std::string_view property, std::string_view key, SettingsDefault from) {
     return {property, key, Kind::Int, 0, 0.0f, false, from};
 }
-constexpr RecordSpec Float(std::string_view property, std::string_view key, float valueIfNone) {
+constexpr RecordEntry Float(std::string_view property, std::string_view key, float valueIfNone) {
     return {property, key, Kind::Float, 0, valueIfNone, false, SettingsDefault::None};
 }
-constexpr RecordSpec FloatFrom(std::string_view property, std::string_view key, SettingsDefault from) {
+constexpr RecordEntry FloatFrom(std::string_view property, std::string_view key, SettingsDefault from) {
     return {property, key, Kind::Float, 0, 0.0f, false, from};
 }
-constexpr RecordSpec String(std::string_view property, std::string_view key) {
+constexpr RecordEntry String(std::string_view property, std::string_view key) {
     return {property, key, Kind::String, 0, 0.0f, false, SettingsDefault::None};
 }
-constexpr RecordSpec Bool(std::string_view property, std::string_view key, bool valueIfNone) {
+constexpr RecordEntry Bool(std::string_view property, std::string_view key, bool valueIfNone) {
     return {property, key, Kind::Bool, 0, 0.0f, valueIfNone, SettingsDefault::None};
 }
 
@@ -167,33 +167,33 @@ const Ostrevan::GameSettings& CurrentSettings() {
     return *settings;
 }
 
-int IntDefault(const RecordSpec& spec) {
-    switch (spec.fromSettings) {
+int IntDefault(const RecordEntry& entry) {
+    switch (entry.fromSettings) {
     case SettingsDefault::BasedBuyDamage: return CurrentSettings().BasedBuyDamage();
     case SettingsDefault::BasedBuySpeed: return CurrentSettings().BasedBuySpeed();
     case SettingsDefault::BasedBuyIncome: return CurrentSettings().BasedBuyIncome();
-    default: return spec.intDefault;
+    default: return entry.intDefault;
     }
 }
 
-float FloatDefault(const RecordSpec& spec) {
-    return spec.fromSettings == SettingsDefault::GiftTimeClose ? CurrentSettings().GiftTimeClose()
-                                                                : spec.floatDefault;
+float FloatDefault(const RecordEntry& entry) {
+    return entry.fromSettings == SettingsDefault::GiftTimeClose ? CurrentSettings().GiftTimeClose()
+                                                                : entry.floatDefault;
 }
 
 std::unique_ptr<Registry> Create() {
     // Checked up front so that a missing asset fails before any record has written to the store.
     CurrentSettings();
     auto registry = std::make_unique<Registry>();
-    for (const RecordSpec& spec : kRecords) {
-        std::string key(spec.key);
-        switch (spec.kind) {
-        case Kind::Int: registry->emplace_back(std::in_place_type<PrefsInt>, std::move(key), IntDefault(spec)); break;
+    for (const RecordEntry& entry : kRecords) {
+        std::string key(entry.key);
+        switch (entry.kind) {
+        case Kind::Int: registry->emplace_back(std::in_place_type<PrefsInt>, std::move(key), IntDefault(entry)); break;
         case Kind::Float:
-            registry->emplace_back(std::in_place_type<PrefsFloat>, std::move(key), FloatDefault(spec));
+            registry->emplace_back(std::in_place_type<PrefsFloat>, std::move(key), FloatDefault(entry));
             break;
         case Kind::String: registry->emplace_back(std::in_place_type<PrefsString>, std::move(key)); break;
-        case Kind::Bool: registry->emplace_back(std::in_place_type<PrefsBool>, std::move(key), spec.boolDefault); break;
+        case Kind::Bool: registry->emplace_back(std::in_place_type<PrefsBool>, std::move(key), entry.boolDefault); break;
         }
     }
     return registry;
@@ -362,7 +362,7 @@ bool Saves::IsCreated() { return Holder() != nullptr; }
 std::vector<std::string> Saves::RecordKeys() {
     std::vector<std::string> keys;
     keys.reserve(kRecords.size());
-    for (const RecordSpec& spec : kRecords) keys.emplace_back(spec.key);
+    for (const RecordEntry& entry : kRecords) keys.emplace_back(entry.key);
     return keys;
 }
 
