@@ -1,6 +1,10 @@
 #include "engine/assets/engine_types.h"
 
+#include "engine/anim/animation_types.h"
 #include "engine/assets/registry.h"
+#include "engine/physics/physics_types.h"
+#include "engine/path/bezier_path.h"
+#include "engine/render/render_types.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -16,8 +20,16 @@ void RegisterEngineTypes(Registry& registry) {
         .Field("color", &Image::color)
         .Field("fillAmount", &Image::fillAmount);
     registry.Component<Text>("Text").Field("text", &Text::text).Field("color", &Text::color);
-    registry.Component<TextMesh>("TextMesh").Field("text", &TextMesh::text).Field("color", &TextMesh::color);
+    registry.Component<TextMesh>("TextMesh")
+        .Field("text", &TextMesh::text)
+        .Field("color", &TextMesh::color)
+        .Field("fontSize", &TextMesh::fontSize)
+        .Field("sortingOrder", &TextMesh::sortingOrder);
     registry.Component<Button>("Button").Field("interactable", &Button::interactable);
+    RegisterAnimationTypes(registry);
+    RegisterPhysicsTypes(registry);
+    RegisterPathTypes(registry);
+    RegisterRenderTypes(registry);
 }
 
 } // namespace engine

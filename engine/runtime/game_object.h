@@ -24,6 +24,8 @@ class GameObject;
 class Behaviour;
 class Routine;
 class RoutineHandle;
+class Collider;
+struct Collision;
 
 class Transform {
 public:
@@ -107,6 +109,15 @@ public:
     virtual void FixedUpdate() { _calls &= ~kFixedUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Contacts, dispatched after each physics step to the components of both objects (and of the objects that
+    // hold the rigid bodies). The references are valid only during the call.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
 
     // True for components that have no enabled switch, else the switch.
     bool enabled() const { return _enabled; }

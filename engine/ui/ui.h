@@ -51,6 +51,8 @@ class TextMesh : public Behaviour {
 public:
     std::string text;
     Color color;
+    int fontSize = 0;      // points; 0 for the font's own size
+    int sortingOrder = 0;  // higher draws over lower
 };
 
 class Button : public Behaviour {

@@ -1,0 +1,755 @@
+// The ragdoll scene run twice in one process, through plain Bullet and through our physics layer, interleaved
+// step by step, to compare what one physics step costs. The scene: N humanoids of 11 bodies and 10 joints on
+// a ground box, the even ones pulled toward a swaying standing pose, the odd ones limp, and a small fast
+// projectile every 0.1 s at a random part. Prints per size
+//   figures=N ours_us=... bullet_us=... ratio=...
+// (medians of one physics step each: firing, driving and simulating), then the details of both sides.
+// --describe prints the body and joint tables; --figures=N, --steps=S, --warmup=W, --rest=R (steps without shots
+// at the end, 0 to skip) and --side=bullet|ours|both shorten runs under callgrind (toggle on
+// bench_measured_drive/_physics and ours_measured_drive/_physics).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/world.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kStep = 0.01f;
+constexpr float kPinWeight = 0.6f;
+constexpr float kKp = 400.0f;
+constexpr float kKd = 40.0f;
+constexpr int kProjectileCap = 8;
+constexpr int kFireEverySteps = 10;
+constexpr int kHitCountMarginSteps = 50;
+constexpr float kMuzzleSpeed = 60.0f;
+const btVector3 kMuzzle(0.0f, 1.6f, -8.0f);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The figure, as the scene defines it.
+
+enum class Shape { Box, CapsuleY };
+
+struct BodySpec {
+    const char* name;
+    Shape shape;
+    float a, b, c;        // box: half extents; capsule: radius, tip-to-tip length
+    float mass;
+    btVector3 centre;     // rest centre above the root
+};
+
+const BodySpec kBodies[11] = {
+    {"pelvis", Shape::Box, 0.15f, 0.10f, 0.10f, 11.2f, {0.0f, 1.00f, 0.0f}},
+    {"chest", Shape::Box, 0.17f, 0.20f, 0.11f, 23.6f, {0.0f, 1.30f, 0.0f}},
+    {"head", Shape::CapsuleY, 0.10f, 0.26f, 0.0f, 5.6f, {0.0f, 1.63f, 0.0f}},
+    {"upper_arm_l", Shape::CapsuleY, 0.045f, 0.30f, 0.0f, 2.0f, {0.24f, 1.31f, 0.0f}},
+    {"forearm_l", Shape::CapsuleY, 0.04f, 0.40f, 0.0f, 1.5f, {0.24f, 0.96f, 0.0f}},
+    {"upper_arm_r", Shape::CapsuleY, 0.045f, 0.30f, 0.0f, 2.0f, {-0.24f, 1.31f, 0.0f}},
+    {"forearm_r", Shape::CapsuleY, 0.04f, 0.40f, 0.0f, 1.5f, {-0.24f, 0.96f, 0.0f}},
+    {"thigh_l", Shape::CapsuleY, 0.075f, 0.44f, 0.0f, 7.0f, {0.10f, 0.70f, 0.0f}},
+    {"shin_l", Shape::CapsuleY, 0.055f, 0.48f, 0.0f, 4.3f, {0.10f, 0.24f, 0.0f}},
+    {"thigh_r", Shape::CapsuleY, 0.075f, 0.44f, 0.0f, 7.0f, {-0.10f, 0.70f, 0.0f}},
+    {"shin_r", Shape::CapsuleY, 0.055f, 0.48f, 0.0f, 4.3f, {-0.10f, 0.24f, 0.0f}},
+};
+constexpr int kBodyCount = 11;
+
+enum class JointType { ConeTwist, Hinge };
+
+struct JointSpec {
+    const char* name;
+    JointType type;
+    int a, b;
+    btVector3 pivot;              // above the root
+    btVector3 x, y, z;            // the joint basis in world space at rest
+    float l0, l1, l2;             // cone twist: swing1, swing2, twist; hinge: low, high
+};
+
+const btVector3 kUp(0, 1, 0), kDown(0, -1, 0), kFwd(0, 0, 1), kBack(0, 0, -1), kLeft(1, 0, 0), kRight(-1, 0, 0);
+
+const JointSpec kJoints[10] = {
+    {"waist", JointType::ConeTwist, 0, 1, {0.0f, 1.10f, 0.0f}, kUp, kRight, kFwd, 0.35f, 0.50f, 0.35f},
+    {"neck", JointType::ConeTwist, 1, 2, {0.0f, 1.50f, 0.0f}, kUp, kRight, kFwd, 0.50f, 0.60f, 0.80f},
+    {"shoulder_l", JointType::ConeTwist, 1, 3, {0.24f, 1.46f, 0.0f}, kDown, kLeft, kFwd, 1.40f, 1.40f, 0.70f},
+    {"shoulder_r", JointType::ConeTwist, 1, 5, {-0.24f, 1.46f, 0.0f}, kDown, kLeft, kFwd, 1.40f, 1.40f, 0.70f},
+    {"elbow_l", JointType::Hinge, 3, 4, {0.24f, 1.16f, 0.0f}, kBack, kUp, kLeft, -0.05f, 2.50f, 0.0f},
+    {"elbow_r", JointType::Hinge, 5, 6, {-0.24f, 1.16f, 0.0f}, kBack, kUp, kLeft, -0.05f, 2.50f, 0.0f},
+    {"hip_l", JointType::ConeTwist, 0, 7, {0.10f, 0.92f, 0.0f}, kDown, kLeft, kFwd, 0.70f, 1.30f, 0.40f},
+    {"hip_r", JointType::ConeTwist, 0, 9, {-0.10f, 0.92f, 0.0f}, kDown, kLeft, kFwd, 0.70f, 1.30f, 0.40f},
+    {"knee_l", JointType::Hinge, 7, 8, {0.10f, 0.48f, 0.0f}, kFwd, kUp, kRight, -0.05f, 2.40f, 0.0f},
+    {"knee_r", JointType::Hinge, 9, 10, {-0.10f, 0.48f, 0.0f}, kFwd, kUp, kRight, -0.05f, 2.40f, 0.0f},
+};
+constexpr int kJointCount = 10;
+
+std::unique_ptr<btCollisionShape> MakeShape(const BodySpec& s) {
+    if (s.shape == Shape::Box) return std::make_unique<btBoxShape>(btVector3(s.a, s.b, s.c));
+    return std::make_unique<btCapsuleShape>(s.a, s.b - 2.0f * s.a);
+}
+
+btVector3 RootOf(int index, int figures) {
+    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(figures))));
+    const int row = index / cols, col = index % cols;
+    return btVector3((static_cast<float>(col) - static_cast<float>(cols - 1) / 2.0f) * 1.5f, 0.0f,
+                     static_cast<float>(row) * 1.5f);
+}
+
+bool IsPinned(int index) { return index % 2 == 0; }
+
+// The sway of pinned figure i at time t: root offset along x and its rate.
+void Sway(int index, float t, float& dx, float& vx) {
+    const float phase = 2.0f * kPi * t / 4.0f + 0.7f * static_cast<float>(index);
+    dx = 0.25f * std::sin(phase);
+    vx = 0.25f * (2.0f * kPi / 4.0f) * std::cos(phase);
+}
+
+// Rotation vector that undoes q (shortest arc).
+btVector3 RotationVectorBack(btQuaternion q) {
+    q = q.inverse();
+    if (q.getW() < 0.0f) q = -q;
+    const btVector3 v(q.getX(), q.getY(), q.getZ());
+    const float len = v.length();
+    if (len < 1e-9f) return btVector3(0, 0, 0);
+    return v * (2.0f * std::atan2(len, q.getW()) / len);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Samples and the shot record, shared by both sides.
+
+struct Samples {
+    std::vector<double> values;
+    double Median() const {
+        if (values.empty()) return 0.0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+    double P95() const {
+        if (values.empty()) return 0.0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(v.size())));
+        return v[std::max<size_t>(rank, 1) - 1];
+    }
+};
+
+struct Shot {
+    int firedStep = 0;
+    bool touched = false;
+};
+
+struct SideReport {
+    Samples drive, physics, total;
+    int awake = 0, awakeLimp = 0, awakePinned = 0, contacts = 0;
+    int counted = 0, touched = 0;
+    double headHeightSum = 0.0;  // of pinned figures at the end
+    int headCount = 0;
+};
+
+double Micros(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+} // namespace
+
+// Marked out for callgrind: the work they wrap is what is counted.
+extern "C" __attribute__((noinline)) void bench_measured_drive(void (*fn)(void*), void* self) { fn(self); }
+extern "C" __attribute__((noinline)) void bench_measured_physics(void (*fn)(void*), void* self) { fn(self); }
+extern "C" __attribute__((noinline)) void ours_measured_drive(void (*fn)(void*), void* self) { fn(self); }
+extern "C" __attribute__((noinline)) void ours_measured_physics(void (*fn)(void*), void* self) { fn(self); }
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------------
+// Plain Bullet.
+
+class BulletScene {
+public:
+    explicit BulletScene(int figures) : _figures(figures), _random(12345) {
+        _config = std::make_unique<btDefaultCollisionConfiguration>();
+        _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+        _broadphase = std::make_unique<btDbvtBroadphase>();
+        _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                           _config.get());
+        _world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        _world->getDispatchInfo().m_useContinuous = true;
+
+        _groundShape = std::make_unique<btBoxShape>(btVector3(50.0f, 0.5f, 50.0f));
+        btTransform groundPose(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f));
+        _groundMotion = std::make_unique<btDefaultMotionState>(groundPose);
+        _ground = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.0f, _groundMotion.get(), _groundShape.get()));
+        _world->addRigidBody(_ground.get());
+
+        for (const BodySpec& spec : kBodies) _shapes.push_back(MakeShape(spec));
+        _projectileShape = std::make_unique<btSphereShape>(0.03f);
+        _projectileShape->calculateLocalInertia(0.05f, _projectileInertia);
+
+        _figuresBodies.resize(static_cast<size_t>(figures));
+        for (int i = 0; i < figures; ++i) Build(i);
+    }
+
+    ~BulletScene() {
+        while (!_projectiles.empty()) RemoveOldest();
+        for (auto& c : _constraints) _world->removeConstraint(c.get());
+        for (auto& b : _bodies) _world->removeRigidBody(b.get());
+        _world->removeRigidBody(_ground.get());
+    }
+
+    // One step of the scene, k counted from the first warm-up step; timed samples go to report when given.
+    void Step(int k, SideReport* report) {
+        _k = k;
+        auto t0 = std::chrono::steady_clock::now();
+        bench_measured_drive([](void* self) { static_cast<BulletScene*>(self)->Drive(); }, this);
+        auto t1 = std::chrono::steady_clock::now();
+        bench_measured_physics([](void* self) { static_cast<BulletScene*>(self)->Simulate(); }, this);
+        auto t2 = std::chrono::steady_clock::now();
+        if (report) {
+            report->drive.values.push_back(Micros(t1 - t0));
+            report->physics.values.push_back(Micros(t2 - t1));
+            report->total.values.push_back(Micros(t2 - t0));
+        }
+        ScanHits();
+    }
+
+    void Finish(int lastStep, SideReport& report) const {
+        for (const Shot& s : _shots) {
+            if (s.firedStep > lastStep - kHitCountMarginSteps) continue;
+            ++report.counted;
+            if (s.touched) ++report.touched;
+        }
+        for (int i = 0; i < _figures; ++i) {
+            for (btRigidBody* b : _figuresBodies[static_cast<size_t>(i)]) {
+                if (!b->isActive()) continue;
+                ++report.awake;
+                ++(IsPinned(i) ? report.awakePinned : report.awakeLimp);
+            }
+            if (IsPinned(i)) {
+                report.headHeightSum += _figuresBodies[static_cast<size_t>(i)][2]->getCenterOfMassPosition().y();
+                ++report.headCount;
+            }
+        }
+        const int manifolds = _dispatcher->getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) report.contacts += _dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
+    }
+
+    int stepsRun() const { return _substeps; }
+    void StopFiring() { _firing = false; }
+
+private:
+    void Build(int index) {
+        const btVector3 root = RootOf(index, _figures);
+        auto& bodies = _figuresBodies[static_cast<size_t>(index)];
+        for (int b = 0; b < kBodyCount; ++b) {
+            const BodySpec& spec = kBodies[b];
+            btVector3 inertia(0, 0, 0);
+            _shapes[static_cast<size_t>(b)]->calculateLocalInertia(spec.mass, inertia);
+            btTransform pose(btQuaternion::getIdentity(), root + spec.centre);
+            _motions.push_back(std::make_unique<btDefaultMotionState>(pose));
+            btRigidBody::btRigidBodyConstructionInfo info(spec.mass, _motions.back().get(),
+                                                          _shapes[static_cast<size_t>(b)].get(), inertia);
+            info.m_linearDamping = 0.05f;
+            info.m_angularDamping = 0.85f;
+            _bodies.push_back(std::make_unique<btRigidBody>(info));
+            btRigidBody* body = _bodies.back().get();
+            if (IsPinned(index)) body->setActivationState(DISABLE_DEACTIVATION);
+            _world->addRigidBody(body);
+            _ragdollBodies.push_back(body);
+            bodies.push_back(body);
+        }
+        for (const JointSpec& j : kJoints) {
+            btRigidBody* a = bodies[static_cast<size_t>(j.a)];
+            btRigidBody* b = bodies[static_cast<size_t>(j.b)];
+            const btMatrix3x3 basis(j.x.x(), j.y.x(), j.z.x(), j.x.y(), j.y.y(), j.z.y(), j.x.z(), j.y.z(), j.z.z());
+            const btTransform frameA(basis, j.pivot - kBodies[j.a].centre);
+            const btTransform frameB(basis, j.pivot - kBodies[j.b].centre);
+            if (j.type == JointType::ConeTwist) {
+                auto c = std::make_unique<btConeTwistConstraint>(*a, *b, frameA, frameB);
+                c->setLimit(j.l0, j.l1, j.l2);
+                _constraints.push_back(std::move(c));
+            } else {
+                auto c = std::make_unique<btHingeConstraint>(*a, *b, frameA, frameB, false);
+                c->setLimit(j.l0, j.l1);
+                _constraints.push_back(std::move(c));
+            }
+            _world->addConstraint(_constraints.back().get(), true);
+        }
+    }
+
+    void Drive() {
+        if (_firing && _k % kFireEverySteps == 0) Fire();
+        const float t = kStep * static_cast<float>(_k);
+        for (int i = 0; i < _figures; i += 2) {
+            float dx = 0.0f, vx = 0.0f;
+            Sway(i, t, dx, vx);
+            const btVector3 root = RootOf(i, _figures) + btVector3(dx, 0.0f, 0.0f);
+            const btVector3 targetVelocity(vx, 0.0f, 0.0f);
+            for (int b = 0; b < kBodyCount; ++b) {
+                btRigidBody* body = _figuresBodies[static_cast<size_t>(i)][static_cast<size_t>(b)];
+                const float m = kBodies[b].mass;
+                const btVector3 p = body->getCenterOfMassPosition();
+                const btVector3 target = root + kBodies[b].centre;
+                body->applyCentralForce(kPinWeight * m *
+                                        (kKp * (target - p) + kKd * (targetVelocity - body->getLinearVelocity())));
+                const btMatrix3x3& r = body->getWorldTransform().getBasis();
+                const btVector3 inv = body->getInvInertiaDiagLocal();
+                const btVector3 local(inv.x() != 0 ? 1.0f / inv.x() : 0, inv.y() != 0 ? 1.0f / inv.y() : 0,
+                                      inv.z() != 0 ? 1.0f / inv.z() : 0);
+                const btMatrix3x3 inertiaWorld = r.scaled(local) * r.transpose();
+                const btVector3 theta = RotationVectorBack(body->getWorldTransform().getRotation());
+                body->applyTorque(kPinWeight * (inertiaWorld * (kKp * theta - kKd * body->getAngularVelocity())));
+            }
+        }
+    }
+
+    void Fire() {
+        const unsigned r1 = _random();
+        const unsigned r2 = _random();
+        const int figure = static_cast<int>(r1 % static_cast<unsigned>(_figures));
+        const int part = static_cast<int>(r2 % static_cast<unsigned>(kBodyCount));
+        const btVector3 aim =
+            _figuresBodies[static_cast<size_t>(figure)][static_cast<size_t>(part)]->getCenterOfMassPosition();
+        if (static_cast<int>(_projectiles.size()) >= kProjectileCap) RemoveOldest();
+        Projectile p;
+        p.motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), kMuzzle));
+        btRigidBody::btRigidBodyConstructionInfo info(0.05f, p.motion.get(), _projectileShape.get(),
+                                                      _projectileInertia);
+        p.body = std::make_unique<btRigidBody>(info);
+        p.body->setCcdMotionThreshold(0.03f);
+        p.body->setCcdSweptSphereRadius(0.03f);
+        p.body->setLinearVelocity((aim - kMuzzle).normalized() * kMuzzleSpeed);
+        p.shot = static_cast<int>(_shots.size());
+        p.body->setUserIndex(p.shot);
+        _world->addRigidBody(p.body.get());
+        _shots.push_back({_k, false});
+        _projectiles.push_back(std::move(p));
+    }
+
+    void RemoveOldest() {
+        _world->removeRigidBody(_projectiles.front().body.get());
+        _projectiles.pop_front();
+    }
+
+    void Simulate() { _substeps += _world->stepSimulation(kStep, 1, kStep); }
+
+    void ScanHits() {
+        const int manifolds = _dispatcher->getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) {
+            btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(m);
+            const btCollisionObject* a = manifold->getBody0();
+            const btCollisionObject* b = manifold->getBody1();
+            const btCollisionObject* shot = IsProjectile(a) ? a : IsProjectile(b) ? b : nullptr;
+            const btCollisionObject* other = shot == a ? b : a;
+            if (!shot || !IsRagdoll(other)) continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                if (manifold->getContactPoint(c).getDistance() < 0.01f) {
+                    _shots[static_cast<size_t>(shot->getUserIndex())].touched = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    bool IsProjectile(const btCollisionObject* o) const { return o->getCollisionShape() == _projectileShape.get(); }
+    bool IsRagdoll(const btCollisionObject* o) const {
+        return std::find(_ragdollBodies.begin(), _ragdollBodies.end(), o) != _ragdollBodies.end();
+    }
+
+    struct Projectile {
+        std::unique_ptr<btDefaultMotionState> motion;
+        std::unique_ptr<btRigidBody> body;
+        int shot = 0;
+    };
+
+    int _figures;
+    int _k = 0;
+    int _substeps = 0;
+    bool _firing = true;
+    std::mt19937 _random;
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<btBoxShape> _groundShape;
+    std::unique_ptr<btDefaultMotionState> _groundMotion;
+    std::unique_ptr<btRigidBody> _ground;
+    std::vector<std::unique_ptr<btCollisionShape>> _shapes;
+    std::unique_ptr<btSphereShape> _projectileShape;
+    btVector3 _projectileInertia{0, 0, 0};
+    std::vector<std::unique_ptr<btDefaultMotionState>> _motions;
+    std::vector<std::unique_ptr<btRigidBody>> _bodies;
+    std::vector<btRigidBody*> _ragdollBodies;
+    std::vector<std::vector<btRigidBody*>> _figuresBodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> _constraints;
+    std::deque<Projectile> _projectiles;
+    std::vector<Shot> _shots;
+};
+
+
+// ---------------------------------------------------------------------------------------------------------------
+// Our layer: the humanoid template with its driver, projectiles as objects, one World step per physics step.
+
+class OursScene {
+public:
+    OursScene(int figures, const engine::TemplateDef& figure) : _figures(figures), _random(12345) {
+        using namespace engine;
+        _world.time().fixedDeltaTime = kStep;
+        GameObject* ground = _world.CreateGameObject("ground");
+        ground->transform()->SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+        ground->AddComponent<BoxCollider>()->SetSize(Vector3(100.0f, 1.0f, 100.0f));
+        for (int i = 0; i < figures; ++i) {
+            const btVector3 root = RootOf(i, figures);
+            InstantiateDef where;
+            where.position = Vector3(root.x(), root.y(), root.z());
+            std::string error;
+            GameObject* made = Instantiate(figure, _world, where, &error);
+            if (!made) {
+                std::fprintf(stderr, "ragdoll_bench: %s\n", error.c_str());
+                std::exit(1);
+            }
+            Puppet* puppet = made->GetComponent<Puppet>();
+            if (IsPinned(i)) {
+                puppet->SetPinWeight(kPinWeight);
+            } else {
+                puppet->SetState(PuppetState::Dead);
+            }
+            _puppets.push_back(puppet);
+            _dummies.push_back(made->transform()->Find("_dummy"));
+            for (const PuppetMuscle& m : puppet->muscles()) _parts.insert(m.part.Get());
+        }
+        _physics = PhysicsWorld::Of(_world);
+    }
+
+    void Step(int k, SideReport* report) {
+        _k = k;
+        auto t0 = std::chrono::steady_clock::now();
+        ours_measured_drive([](void* self) { static_cast<OursScene*>(self)->Drive(); }, this);
+        auto t1 = std::chrono::steady_clock::now();
+        ours_measured_physics([](void* self) { static_cast<OursScene*>(self)->_world.Step(kStep); }, this);
+        auto t2 = std::chrono::steady_clock::now();
+        if (report) {
+            report->drive.values.push_back(Micros(t1 - t0));
+            report->physics.values.push_back(Micros(t2 - t1));
+            report->total.values.push_back(Micros(t2 - t0));
+        }
+        ScanHits();
+    }
+
+    void Finish(int lastStep, SideReport& report) {
+        for (const Shot& s : _shots) {
+            if (s.firedStep > lastStep - kHitCountMarginSteps) continue;
+            ++report.counted;
+            if (s.touched) ++report.touched;
+        }
+        for (int i = 0; i < _figures; ++i) {
+            for (const engine::PuppetMuscle& m : _puppets[static_cast<size_t>(i)]->muscles()) {
+                btRigidBody* b = m.part->native();
+                if (!b || !b->isActive()) continue;
+                ++report.awake;
+                ++(IsPinned(i) ? report.awakePinned : report.awakeLimp);
+            }
+            if (IsPinned(i)) {
+                report.headHeightSum += _puppets[static_cast<size_t>(i)]->muscles()[2].part->worldCenterOfMass().y;
+                ++report.headCount;
+            }
+        }
+        btDispatcher* dispatcher = _physics->native()->getDispatcher();
+        for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            report.contacts += dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
+    }
+
+    long long stepsRun() const { return _physics->stepCount(); }
+    void StopFiring() { _firing = false; }
+
+private:
+    void Drive() {
+        if (_firing && _k % kFireEverySteps == 0) Fire();
+        const float t = kStep * static_cast<float>(_k);
+        for (int i = 0; i < _figures; i += 2) {
+            float dx = 0.0f, vx = 0.0f;
+            Sway(i, t, dx, vx);
+            _dummies[static_cast<size_t>(i)]->SetLocalPosition(engine::Vector3(dx, 0.0f, 0.0f));
+        }
+    }
+
+    void Fire() {
+        using namespace engine;
+        const unsigned r1 = _random();
+        const unsigned r2 = _random();
+        const int figure = static_cast<int>(r1 % static_cast<unsigned>(_figures));
+        const int part = static_cast<int>(r2 % static_cast<unsigned>(kBodyCount));
+        const Vector3 aim =
+            _puppets[static_cast<size_t>(figure)]->muscles()[static_cast<size_t>(part)].part->worldCenterOfMass();
+        if (static_cast<int>(_projectiles.size()) >= kProjectileCap) {
+            _shotOf.erase(_projectiles.front().body);
+            if (GameObject* oldest = _projectiles.front().object.Get()) _world.DestroyImmediate(oldest);
+            _projectiles.pop_front();
+        }
+        const Vector3 muzzle(kMuzzle.x(), kMuzzle.y(), kMuzzle.z());
+        GameObject* shot = _world.CreateGameObject("projectile");
+        shot->transform()->SetPosition(muzzle);
+        Rigidbody* body = shot->AddComponent<Rigidbody>();
+        body->SetMass(0.05f);
+        body->SetAngularDrag(0.0f);
+        body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+        shot->AddComponent<SphereCollider>()->SetRadius(0.03f);
+        body->SetVelocity(Math::Normalize(aim - muzzle) * kMuzzleSpeed);
+        _shotOf[body] = static_cast<int>(_shots.size());
+        _shots.push_back({_k, false});
+        _projectiles.push_back({shot, body});
+    }
+
+    void ScanHits() {
+        btDispatcher* dispatcher = _physics->native()->getDispatcher();
+        for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+            auto* a = static_cast<engine::Rigidbody*>(manifold->getBody0()->getUserPointer());
+            auto* b = static_cast<engine::Rigidbody*>(manifold->getBody1()->getUserPointer());
+            // Static colliders carry a Collider, not a Rigidbody: only body-body pairs can be hits.
+            if (manifold->getBody0()->isStaticObject() || manifold->getBody1()->isStaticObject()) continue;
+            auto shotA = _shotOf.find(a), shotB = _shotOf.find(b);
+            int shot = -1;
+            if (shotA != _shotOf.end() && _parts.count(b)) shot = shotA->second;
+            if (shotB != _shotOf.end() && _parts.count(a)) shot = shotB->second;
+            if (shot < 0) continue;
+            for (int c = 0; c < manifold->getNumContacts(); ++c) {
+                if (manifold->getContactPoint(c).getDistance() < 0.01f) {
+                    _shots[static_cast<size_t>(shot)].touched = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    int _figures;
+    int _k = 0;
+    bool _firing = true;
+    std::mt19937 _random;
+    engine::World _world;
+    engine::PhysicsWorld* _physics = nullptr;
+    std::vector<engine::Puppet*> _puppets;
+    std::vector<engine::Transform*> _dummies;
+    std::unordered_set<const engine::Rigidbody*> _parts;
+    std::unordered_map<const engine::Rigidbody*, int> _shotOf;
+    struct Projectile {
+        engine::Ref<engine::GameObject> object;
+        const engine::Rigidbody* body;
+    };
+    std::deque<Projectile> _projectiles;
+    std::vector<Shot> _shots;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void Describe() {
+    std::printf("bodies (centre above the root; inertia from calculateLocalInertia)\n");
+    std::printf("%-3s %-12s %-8s %-22s %6s %-20s %s\n", "#", "body", "shape", "size", "mass", "centre",
+                "local inertia");
+    for (int b = 0; b < kBodyCount; ++b) {
+        const BodySpec& s = kBodies[b];
+        auto shape = MakeShape(s);
+        btVector3 inertia;
+        shape->calculateLocalInertia(s.mass, inertia);
+        char size[96];
+        if (s.shape == Shape::Box)
+            std::snprintf(size, sizeof size, "half (%.3g, %.3g, %.3g)", s.a, s.b, s.c);
+        else
+            std::snprintf(size, sizeof size, "r %.3g, len %.3g", s.a, s.b);
+        std::printf("%-3d %-12s %-8s %-22s %6.1f (%5.2f, %4.2f, %4.2f)   (%.4g, %.4g, %.4g)\n", b, s.name,
+                    s.shape == Shape::Box ? "box" : "capsule", size, s.mass, s.centre.x(), s.centre.y(),
+                    s.centre.z(), inertia.x(), inertia.y(), inertia.z());
+    }
+    std::printf("\njoints (pivot above the root; frame axes in world space at rest)\n");
+    std::printf("%-11s %-10s %-24s %-20s %-36s %s\n", "joint", "type", "A -> B", "pivot", "x / y / z", "limits");
+    auto axis = [](const btVector3& v) {
+        char out[64];
+        std::snprintf(out, sizeof out, "(%g,%g,%g)", v.x() == 0 ? 0.0f : v.x(), v.y() == 0 ? 0.0f : v.y(),
+                      v.z() == 0 ? 0.0f : v.z());
+        return std::string(out);
+    };
+    for (const JointSpec& j : kJoints) {
+        char link[64], limits[96], pivot[64];
+        std::snprintf(link, sizeof link, "%s -> %s", kBodies[j.a].name, kBodies[j.b].name);
+        std::snprintf(pivot, sizeof pivot, "(%.2f, %.2f, %.2f)", j.pivot.x(), j.pivot.y(), j.pivot.z());
+        if (j.type == JointType::ConeTwist)
+            std::snprintf(limits, sizeof limits, "swing1 %.2f swing2 %.2f twist %.2f", j.l0, j.l1, j.l2);
+        else
+            std::snprintf(limits, sizeof limits, "setLimit(%.2f, %.2f)", j.l0, j.l1);
+        std::printf("%-11s %-10s %-24s %-20s %-36s %s\n", j.name, j.type == JointType::ConeTwist ? "cone-twist" : "hinge",
+                    link, pivot, (axis(j.x) + " / " + axis(j.y) + " / " + axis(j.z)).c_str(), limits);
+    }
+}
+
+// Bullet's hinge angle, in the rest frames of a joint, when the child turns by angle about world axis.
+float HingeAngleAfterTurn(const JointSpec& j, const btVector3& axis, float angle) {
+    const btMatrix3x3 basis(j.x.x(), j.y.x(), j.z.x(), j.x.y(), j.y.y(), j.z.y(), j.x.z(), j.y.z(), j.z.z());
+    btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
+    btRigidBody a(1.0f, nullptr, &shape, btVector3(1, 1, 1));
+    btRigidBody b(1.0f, nullptr, &shape, btVector3(1, 1, 1));
+    a.setWorldTransform(btTransform(btQuaternion::getIdentity(), kBodies[j.a].centre));
+    const btQuaternion turn(axis, angle);
+    const btVector3 centre = j.pivot + quatRotate(turn, kBodies[j.b].centre - j.pivot);
+    b.setWorldTransform(btTransform(turn, centre));
+    btHingeConstraint hinge(a, b, btTransform(basis, j.pivot - kBodies[j.a].centre),
+                            btTransform(basis, j.pivot - kBodies[j.b].centre), false);
+    return hinge.getHingeAngle(a.getWorldTransform(), b.getWorldTransform());
+}
+
+// Flexion must read as a positive angle: the shin turning so the foot goes back (about +x), the forearm so
+// the hand goes forward (about -x).
+bool CheckHingeSigns() {
+    const float knee = HingeAngleAfterTurn(kJoints[8], btVector3(1, 0, 0), 0.3f);
+    const float elbow = HingeAngleAfterTurn(kJoints[4], btVector3(-1, 0, 0), 0.3f);
+    const bool ok = std::fabs(knee - 0.3f) < 1e-3f && std::fabs(elbow - 0.3f) < 1e-3f;
+    std::printf("hinge signs: knee flexed 0.3 reads %.3f, elbow flexed 0.3 reads %.3f: %s\n", knee, elbow,
+                ok ? "ok" : "WRONG");
+    return ok;
+}
+
+struct Options {
+    std::vector<int> figures{1, 4, 12, 24};
+    int warmup = 200;
+    int steps = 2000;
+    int rest = 500;  // steps without shots at the end, after which the limp figures should sleep
+    bool bullet = true;
+    bool ours = true;
+};
+
+void PrintDetail(const char* side, const SideReport& r, int figures) {
+    const int limp = figures / 2 * kBodyCount;
+    std::printf("  %-6s drive_us=%.1f physics_us=%.1f p95_us=%.1f awake=%d (pinned %d, limp %d of %d) contacts=%d "
+                "hits=%d/%d head_y=%.3f\n",
+                side, r.drive.Median(), r.physics.Median(), r.total.P95(), r.awake, r.awakePinned, r.awakeLimp, limp,
+                r.contacts, r.touched, r.counted, r.headCount ? r.headHeightSum / r.headCount : 0.0);
+}
+
+void RunSize(int figures, const Options& options, const engine::TemplateDef& figure) {
+    SideReport bullet, ours;
+    std::unique_ptr<BulletScene> bulletScene;
+    std::unique_ptr<OursScene> oursScene;
+    if (options.bullet) bulletScene = std::make_unique<BulletScene>(figures);
+    if (options.ours) oursScene = std::make_unique<OursScene>(figures, figure);
+    const int last = options.warmup + options.steps - 1;
+    for (int k = 0; k <= last; ++k) {
+        SideReport* b = k >= options.warmup ? &bullet : nullptr;
+        SideReport* o = k >= options.warmup ? &ours : nullptr;
+        // Turn about, so neither side always runs on the caches the other one left.
+        if (k % 2 == 0) {
+            if (bulletScene) bulletScene->Step(k, b);
+            if (oursScene) oursScene->Step(k, o);
+        } else {
+            if (oursScene) oursScene->Step(k, o);
+            if (bulletScene) bulletScene->Step(k, b);
+        }
+    }
+    if (bulletScene) bulletScene->Finish(last, bullet);
+    if (oursScene) oursScene->Finish(last, ours);
+    const double b = bullet.total.Median(), o = ours.total.Median();
+    std::printf("figures=%d ours_us=%.1f bullet_us=%.1f ratio=%.2f\n", figures, o, b, b > 0.0 ? o / b : 0.0);
+    if (bulletScene) PrintDetail("bullet", bullet, figures);
+    if (oursScene) PrintDetail("ours", ours, figures);
+
+    // Then the shooting stops: corpses left alone go to sleep.
+    const int kRestSteps = options.rest;
+    if (kRestSteps == 0) return;
+    SideReport bulletRest, oursRest;
+    if (bulletScene) bulletScene->StopFiring();
+    if (oursScene) oursScene->StopFiring();
+    for (int k = last + 1; k <= last + kRestSteps; ++k) {
+        if (bulletScene) bulletScene->Step(k, nullptr);
+        if (oursScene) oursScene->Step(k, nullptr);
+    }
+    if (bulletScene) bulletScene->Finish(last + kRestSteps, bulletRest);
+    if (oursScene) oursScene->Finish(last + kRestSteps, oursRest);
+    std::printf("  after %.0f s without shots: awake limp bodies bullet=%d ours=%d of %d, awake pinned bullet=%d "
+                "ours=%d\n",
+                kRestSteps * kStep, bulletRest.awakeLimp, oursRest.awakeLimp, figures / 2 * kBodyCount,
+                bulletRest.awakePinned, oursRest.awakePinned);
+    if (bulletScene && bulletScene->stepsRun() != last + kRestSteps + 1)
+        std::printf("  bullet ran %d substeps in %d steps\n", bulletScene->stepsRun(), last + kRestSteps + 1);
+    if (oursScene && oursScene->stepsRun() != last + kRestSteps + 1)
+        std::printf("  ours ran %lld physics steps in %d frames\n", oursScene->stepsRun(), last + kRestSteps + 1);
+    std::fflush(stdout);
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--describe") == 0) {
+            describe = true;
+        } else if (std::strncmp(a, "--figures=", 10) == 0) {
+            o.figures = {std::atoi(a + 10)};
+        } else if (std::strncmp(a, "--steps=", 8) == 0) {
+            o.steps = std::atoi(a + 8);
+        } else if (std::strncmp(a, "--warmup=", 9) == 0) {
+            o.warmup = std::atoi(a + 9);
+        } else if (std::strncmp(a, "--rest=", 7) == 0) {
+            o.rest = std::atoi(a + 7);
+        } else if (std::strncmp(a, "--side=", 7) == 0) {
+            o.bullet = std::strcmp(a + 7, "ours") != 0;
+            o.ours = std::strcmp(a + 7, "bullet") != 0;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a);
+            return false;
+        }
+    }
+    for (int n : o.figures)
+        if (n < 1) return false;
+    return o.steps > 0 && o.warmup >= 0 && o.rest >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool describe = false;
+    if (!ParseOptions(argc, argv, options, describe)) {
+        std::fprintf(stderr,
+                     "usage: ragdoll_bench [--describe] [--figures=N] [--steps=S] [--warmup=W] [--rest=R] "
+                     "[--side=bullet|ours|both]\n");
+        return 2;
+    }
+    if (describe) {
+        Describe();
+        std::printf("\n");
+        return CheckHingeSigns() ? 0 : 1;
+    }
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    engine::RegisterPuppetTypes(registry);
+    std::string error;
+    auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
+                                           engine::TreeKind::Template, error);
+    if (!figure) {
+        std::fprintf(stderr, "ragdoll_bench: %s\n", error.c_str());
+        return 1;
+    }
+    for (int n : options.figures) RunSize(n, options, *figure);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
+    return 0;
+}
