@@ -2,6 +2,8 @@
 
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
@@ -41,6 +43,10 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
     });
     platform::SetAnalytics(_journal.get());
     _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
+    // Input phases and the (null) renderer run from the first frame; physics and animation start with their
+    // first body or animator.
+    engine::InputSystem::Of(*_world);
+    engine::RenderSystem::Of(*_world);
 }
 
 GameHost::~GameHost() { Shutdown(); }
