@@ -95,6 +95,7 @@ public:
     bool IsInTransition(int layer = 0);
     // Played passes of the layer's state (1.0 = one whole clip; keeps growing past 1 for a non-looping clip).
     float CurrentNormalizedTime(int layer = 0);
+    // Layers of the controller; 0 without one.
     int layerCount();
 
     // Calls handler for every event named functionName that the clips raise; owner (may be null) ties the

@@ -38,26 +38,24 @@ btVector3 RotationVector(btQuaternion q) {
     return v * (2.0f * std::atan2(len, q.getW()) / len);
 }
 
+} // namespace
+
 // World poses of the Transforms one pass of the driver touches, each computed once from its parent's: the
 // bones and parts of a figure hang off a few common ancestors, so walking up every time would repeat the
 // same work. Scale is carried as the lossy scale is, factor by factor.
 class PoseCache {
 public:
-    struct Pose {
-        Vector3 position{0.0f};
-        Quaternion rotation = Math::Identity();
-        Vector3 scale{1.0f};
-    };
+    using Pose = Puppet::CachedPose;
 
-    PoseCache() { _poses.reserve(48); }
+    explicit PoseCache(std::vector<Pose>& storage) : _poses(storage) { _poses.clear(); }
 
     Pose Of(const Transform* t) {
-        if (_last < _poses.size() && _poses[_last].first == t) return _poses[_last].second;
+        if (_last < _poses.size() && _poses[_last].transform == t) return _poses[_last];
         // Newest first: a bone's parent is usually the bone just before it.
         for (size_t i = _poses.size(); i-- > 0;)
-            if (_poses[i].first == t) {
+            if (_poses[i].transform == t) {
                 _last = i;
-                return _poses[i].second;
+                return _poses[i];
             }
         return Fresh(t);
     }
@@ -65,15 +63,18 @@ public:
     // The pose of a Transform the cache has not seen yet (or has seen where it still is).
     Pose Fresh(const Transform* t) {
         Pose pose;
+        pose.transform = t;
         if (const Transform* parent = t->parent()) {
             const Pose up = Of(parent);
             pose.position = up.position + up.rotation * (up.scale * t->localPosition());
             pose.rotation = up.rotation * t->localRotation();
             pose.scale = up.scale * t->localScale();
         } else {
-            pose = Pose{t->localPosition(), t->localRotation(), t->localScale()};
+            pose.position = t->localPosition();
+            pose.rotation = t->localRotation();
+            pose.scale = t->localScale();
         }
-        _poses.emplace_back(t, pose);
+        _poses.push_back(pose);
         return pose;
     }
 
@@ -85,23 +86,21 @@ public:
         const Vector3 local = inverse * (position - up.position);
         t->SetLocalPosition(Vector3(Divide(local.x, up.scale.x), Divide(local.y, up.scale.y), Divide(local.z, up.scale.z)));
         t->SetLocalRotation(inverse * rotation);
-        const Pose now{position, rotation, up.scale * t->localScale()};
+        const Pose now{t, position, rotation, up.scale * t->localScale()};
         bool known = false;
-        for (auto& [seen, pose] : _poses)
-            if (seen == t) {
+        for (Pose& pose : _poses)
+            if (pose.transform == t) {
                 pose = now;
                 known = true;
             }
-        if (!known) _poses.emplace_back(t, now);
+        if (!known) _poses.push_back(now);
     }
 
 private:
     static float Divide(float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; }
-    std::vector<std::pair<const Transform*, Pose>> _poses;
+    std::vector<Pose>& _poses;
     size_t _last = 0;
 };
-
-} // namespace
 
 Puppet::~Puppet() = default;
 
@@ -205,10 +204,15 @@ void Puppet::PreSimulate() {
     }
 
     const size_t count = _muscles.size();
-    std::vector<Vector3> targetVelocity(count, Vector3(0.0f)), targetSpin(count, Vector3(0.0f));
-    std::vector<Vector3> targetPosition(count);
-    std::vector<Quaternion> targetRotation(count);
-    PoseCache poses;
+    std::vector<Vector3>& targetPosition = _targetPosition;
+    std::vector<Vector3>& targetVelocity = _targetVelocity;
+    std::vector<Vector3>& targetSpin = _targetSpin;
+    std::vector<Quaternion>& targetRotation = _targetRotation;
+    targetPosition.assign(count, Vector3(0.0f));
+    targetVelocity.assign(count, Vector3(0.0f));
+    targetSpin.assign(count, Vector3(0.0f));
+    targetRotation.assign(count, Math::Identity());
+    PoseCache poses(_poseScratch);
     for (size_t i = 0; i < count; ++i) {
         GameObject* bone = _muscles[i].bone.Get();
         Drive& d = _drives[i];
@@ -288,7 +292,7 @@ void Puppet::LateUpdate() {
     if (asleep && _shownAsleep) return;
     _shownAsleep = asleep;
 
-    PoseCache poses;
+    PoseCache poses(_poseScratch);
     for (size_t i = 0; i < _muscles.size() && i < _drives.size(); ++i) {
         const PuppetMuscle& muscle = _muscles[i];
         GameObject* shown = muscle.shownBone.Get();

@@ -79,6 +79,7 @@ private:
         bool keepsAwake = false;       // the pull holds the body awake
     };
 
+    friend class PoseCache;
     void PreSimulate();
     void EnterKinematic();
     void LeaveKinematic(const std::vector<Vector3>& velocities, const std::vector<Vector3>& angularVelocities);
@@ -95,6 +96,17 @@ private:
     float _rotationDamper = 40.0f;
     float _gravityCompensation = 0.0f;
     std::vector<PuppetMuscle> _muscles;
+
+    // Scratch of one pass, kept between passes to spare the allocations.
+    struct CachedPose {
+        const Transform* transform = nullptr;
+        Vector3 position{0.0f};
+        Quaternion rotation = Math::Identity();
+        Vector3 scale{1.0f};
+    };
+    std::vector<CachedPose> _poseScratch;
+    std::vector<Vector3> _targetPosition, _targetVelocity, _targetSpin;
+    std::vector<Quaternion> _targetRotation;
 
     std::vector<Drive> _drives;
     PuppetMode _appliedMode = PuppetMode::Active;
