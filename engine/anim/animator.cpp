@@ -14,16 +14,6 @@
 namespace engine {
 namespace {
 
-const char* ParameterTypeName(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
-
 Vector4 PropertyOf(const Transform& t, AnimatedProperty property) {
     switch (property) {
         case AnimatedProperty::LocalPosition: return Vector4(t.localPosition(), 0.0f);
@@ -166,7 +156,7 @@ int Animator::Parameter(const std::string& name, AnimatorParameterType type, con
         Debug::LogWarning(Label() + ": " + call + "(\"" + name + "\") is ignored: " +
                           (index < 0 ? std::string("no such parameter")
                                      : std::string("the parameter is a ") +
-                                           ParameterTypeName(_controller->parameters[index].type)));
+                                           AnimatorParameterTypeName(_controller->parameters[index].type)));
     }
     return -1;
 }

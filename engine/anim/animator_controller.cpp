@@ -9,6 +9,16 @@
 #include "engine/assets/asset_file.h"
 
 namespace engine {
+
+const char* AnimatorParameterTypeName(AnimatorParameterType type) {
+    switch (type) {
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "?";
+}
 namespace {
 
 using anim_detail::JsonCursor;
@@ -28,16 +38,6 @@ constexpr ModeName kModes[] = {
 const char* ModeLabel(AnimatorConditionMode mode) {
     for (const ModeName& m : kModes)
         if (m.mode == mode) return m.name;
-    return "?";
-}
-
-const char* TypeLabel(AnimatorParameterType type) {
-    switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
     return "?";
 }
 
@@ -224,7 +224,7 @@ bool ResolveTransition(JsonCursor& cursor, AnimatorController& controller, const
         if (!ModeFits(condition.mode, type)) {
             auto modeAt = cursor.At("mode");
             return cursor.Fail(std::string("mode \"") + ModeLabel(condition.mode) + "\" does not apply to the " +
-                               TypeLabel(type) + " \"" + condition.parameter + "\"");
+                               AnimatorParameterTypeName(type) + " \"" + condition.parameter + "\"");
         }
     }
     return true;

@@ -36,6 +36,9 @@ namespace engine {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
+// The type's name as files write it ("float", "int", "bool", "trigger").
+const char* AnimatorParameterTypeName(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;

@@ -1,5 +1,7 @@
 #include "engine/anim/detail/anim_json.h"
 
+#include "engine/assets/field_codec.h"
+
 #include <cmath>
 #include <limits>
 
@@ -31,19 +33,7 @@ bool JsonCursor::Fail(const std::string& message) {
     return false;
 }
 
-std::string JsonCursor::KindOf(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "an unsupported value";
-    }
-}
+std::string JsonCursor::KindOf(const nlohmann::json& value) { return codec::KindOf(value); }
 
 bool JsonCursor::Object(const nlohmann::json& value, std::initializer_list<std::string_view> allowed,
                         const char* what) {
