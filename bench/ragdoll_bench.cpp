@@ -55,9 +55,9 @@ enum class Shape { Box, CapsuleY };
 struct BodySpec {
     const char* name;
     Shape shape;
-    float a, b, c;        // box: half extents; capsule: radius, tip-to-tip length
+    float a, b, c; // box: half extents; capsule: radius, tip-to-tip length
     float mass;
-    btVector3 centre;     // rest centre above the root
+    btVector3 centre; // rest centre above the root
 };
 
 const BodySpec kBodies[11] = {
@@ -81,9 +81,9 @@ struct JointSpec {
     const char* name;
     JointType type;
     int a, b;
-    btVector3 pivot;              // above the root
-    btVector3 x, y, z;            // the joint basis in world space at rest
-    float l0, l1, l2;             // cone twist: swing1, swing2, twist; hinge: low, high
+    btVector3 pivot;   // above the root
+    btVector3 x, y, z; // the joint basis in world space at rest
+    float l0, l1, l2;  // cone twist: swing1, swing2, twist; hinge: low, high
 };
 
 const btVector3 kUp(0, 1, 0), kDown(0, -1, 0), kFwd(0, 0, 1), kBack(0, 0, -1), kLeft(1, 0, 0), kRight(-1, 0, 0);
@@ -163,13 +163,11 @@ struct SideReport {
     Samples drive, physics, total;
     int awake = 0, awakeLimp = 0, awakePinned = 0, contacts = 0;
     int counted = 0, touched = 0;
-    double headHeightSum = 0.0;  // of pinned figures at the end
+    double headHeightSum = 0.0; // of pinned figures at the end
     int headCount = 0;
 };
 
-double Micros(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 } // namespace
 
@@ -252,7 +250,8 @@ public:
             }
         }
         const int manifolds = _dispatcher->getNumManifolds();
-        for (int m = 0; m < manifolds; ++m) report.contacts += _dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
+        for (int m = 0; m < manifolds; ++m)
+            report.contacts += _dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
     }
 
     int stepsRun() const { return _substeps; }
@@ -407,7 +406,6 @@ private:
     std::deque<Projectile> _projectiles;
     std::vector<Shot> _shots;
 };
-
 
 // ---------------------------------------------------------------------------------------------------------------
 // Our layer: the humanoid template with its driver, projectiles as objects, one World step per physics step.
@@ -579,8 +577,8 @@ void Describe() {
         else
             std::snprintf(size, sizeof size, "r %.3g, len %.3g", s.a, s.b);
         std::printf("%-3d %-12s %-8s %-22s %6.1f (%5.2f, %4.2f, %4.2f)   (%.4g, %.4g, %.4g)\n", b, s.name,
-                    s.shape == Shape::Box ? "box" : "capsule", size, s.mass, s.centre.x(), s.centre.y(),
-                    s.centre.z(), inertia.x(), inertia.y(), inertia.z());
+                    s.shape == Shape::Box ? "box" : "capsule", size, s.mass, s.centre.x(), s.centre.y(), s.centre.z(),
+                    inertia.x(), inertia.y(), inertia.z());
     }
     std::printf("\njoints (pivot above the root; frame axes in world space at rest)\n");
     std::printf("%-11s %-10s %-24s %-20s %-36s %s\n", "joint", "type", "A -> B", "pivot", "x / y / z", "limits");
@@ -598,8 +596,9 @@ void Describe() {
             std::snprintf(limits, sizeof limits, "swing1 %.2f swing2 %.2f twist %.2f", j.l0, j.l1, j.l2);
         else
             std::snprintf(limits, sizeof limits, "setLimit(%.2f, %.2f)", j.l0, j.l1);
-        std::printf("%-11s %-10s %-24s %-20s %-36s %s\n", j.name, j.type == JointType::ConeTwist ? "cone-twist" : "hinge",
-                    link, pivot, (axis(j.x) + " / " + axis(j.y) + " / " + axis(j.z)).c_str(), limits);
+        std::printf("%-11s %-10s %-24s %-20s %-36s %s\n", j.name,
+                    j.type == JointType::ConeTwist ? "cone-twist" : "hinge", link, pivot,
+                    (axis(j.x) + " / " + axis(j.y) + " / " + axis(j.z)).c_str(), limits);
     }
 }
 
@@ -633,17 +632,18 @@ struct Options {
     std::vector<int> figures{1, 4, 12, 24};
     int warmup = 200;
     int steps = 2000;
-    int rest = 500;  // steps without shots at the end, after which the limp figures should sleep
+    int rest = 500; // steps without shots at the end, after which the limp figures should sleep
     bool bullet = true;
     bool ours = true;
 };
 
 void PrintDetail(const char* side, const SideReport& r, int figures) {
     const int limp = figures / 2 * kBodyCount;
-    std::printf("  %-6s drive_us=%.1f physics_us=%.1f p95_us=%.1f awake=%d (pinned %d, limp %d of %d) contacts=%d "
-                "hits=%d/%d head_y=%.3f\n",
-                side, r.drive.Median(), r.physics.Median(), r.total.P95(), r.awake, r.awakePinned, r.awakeLimp, limp,
-                r.contacts, r.touched, r.counted, r.headCount ? r.headHeightSum / r.headCount : 0.0);
+    std::printf(
+        "  %-6s drive_us=%.1f physics_us=%.1f p95_us=%.1f awake=%d (pinned %d, limp %d of %d) contacts=%d "
+        "hits=%d/%d head_y=%.3f\n",
+        side, r.drive.Median(), r.physics.Median(), r.total.P95(), r.awake, r.awakePinned, r.awakeLimp, limp,
+        r.contacts, r.touched, r.counted, r.headCount ? r.headHeightSum / r.headCount : 0.0);
 }
 
 void RunSize(int figures, const Options& options, const engine::TemplateDef& figure) {
@@ -684,10 +684,11 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
     }
     if (bulletScene) bulletScene->Finish(last + kRestSteps, bulletRest);
     if (oursScene) oursScene->Finish(last + kRestSteps, oursRest);
-    std::printf("  after %.0f s without shots: awake limp bodies bullet=%d ours=%d of %d, awake pinned bullet=%d "
-                "ours=%d\n",
-                kRestSteps * kStep, bulletRest.awakeLimp, oursRest.awakeLimp, figures / 2 * kBodyCount,
-                bulletRest.awakePinned, oursRest.awakePinned);
+    std::printf(
+        "  after %.0f s without shots: awake limp bodies bullet=%d ours=%d of %d, awake pinned bullet=%d "
+        "ours=%d\n",
+        kRestSteps * kStep, bulletRest.awakeLimp, oursRest.awakeLimp, figures / 2 * kBodyCount, bulletRest.awakePinned,
+        oursRest.awakePinned);
     if (bulletScene && bulletScene->stepsRun() != last + kRestSteps + 1)
         std::printf("  bullet ran %d substeps in %d steps\n", bulletScene->stepsRun(), last + kRestSteps + 1);
     if (oursScene && oursScene->stepsRun() != last + kRestSteps + 1)

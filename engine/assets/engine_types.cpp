@@ -3,6 +3,7 @@
 #include "engine/anim/animation_types.h"
 #include "engine/assets/registry.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/puppet.h"
 #include "engine/path/bezier_path.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui.h"
@@ -28,6 +29,7 @@ void RegisterEngineTypes(Registry& registry) {
     registry.Component<Button>("Button").Field("interactable", &Button::interactable);
     RegisterAnimationTypes(registry);
     RegisterPhysicsTypes(registry);
+    RegisterPuppetTypes(registry);
     RegisterPathTypes(registry);
     RegisterRenderTypes(registry);
 }

@@ -13,7 +13,9 @@ double Tidy(float v) {
     return std::round(static_cast<double>(v) * scale) / scale;
 }
 
-nlohmann::ordered_json Vec(const Vector3& v) { return nlohmann::ordered_json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)}); }
+nlohmann::ordered_json Vec(const Vector3& v) {
+    return nlohmann::ordered_json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)});
+}
 
 nlohmann::ordered_json Limit(float radians) { return {{"limit", Tidy(glm::degrees(radians))}}; }
 
@@ -134,9 +136,9 @@ nlohmann::ordered_json FigureTemplate(const HumanoidFigure& figure, const std::s
         if (part.shape == FigureShape::Box) {
             components.push_back({{"type", "BoxCollider"}, {"fields", {{"size", Vec(2.0f * part.halfExtents)}}}});
         } else {
-            components.push_back({{"type", "CapsuleCollider"},
-                                  {"fields",
-                                   {{"radius", Tidy(part.radius)}, {"height", Tidy(part.height)}, {"direction", 1}}}});
+            components.push_back(
+                {{"type", "CapsuleCollider"},
+                 {"fields", {{"radius", Tidy(part.radius)}, {"height", Tidy(part.height)}, {"direction", 1}}}});
         }
         if (part.parent >= 0) {
             const FigurePart& parent = parts[static_cast<size_t>(part.parent)];
@@ -175,7 +177,8 @@ nlohmann::ordered_json FigureTemplate(const HumanoidFigure& figure, const std::s
         std::vector<json> bones(parts.size());
         for (size_t i = 0; i < parts.size(); ++i) {
             const FigurePart& part = parts[i];
-            const Vector3 parentOrigin = part.parent >= 0 ? parts[static_cast<size_t>(part.parent)].bone : Vector3(0.0f);
+            const Vector3 parentOrigin =
+                part.parent >= 0 ? parts[static_cast<size_t>(part.parent)].bone : Vector3(0.0f);
             bones[i] = {{"id", prefix + part.name},
                         {"name", part.name},
                         {"transform", {{"position", Vec(part.bone - parentOrigin)}}},
@@ -215,16 +218,17 @@ nlohmann::ordered_json FigureTemplate(const HumanoidFigure& figure, const std::s
     for (size_t i = 0; i < parts.size(); ++i) {
         const FigurePart& part = parts[i];
         const bool box = part.shape == FigureShape::Box;
-        const Vector3 scale = box ? 2.0f * part.halfExtents
-                                  : Vector3(2.0f * part.radius, 0.5f * part.height, 2.0f * part.radius);
+        const Vector3 scale =
+            box ? 2.0f * part.halfExtents : Vector3(2.0f * part.radius, 0.5f * part.height, 2.0f * part.radius);
         meshParts.push_back({{"mesh", box ? "Cube" : "Capsule"},
                              {"bone", static_cast<int>(i)},
                              {"position", Vec(part.center - part.bone)},
                              {"scale", Vec(scale)}});
         meshBones.push_back({{"ref", "shown_" + part.name}});
     }
-    json skin = {{"type", "SkinnedMeshRenderer"},
-                 {"fields", {{"parts", meshParts}, {"bones", meshBones}, {"rootBone", {{"ref", "shown_" + parts[0].name}}}}}};
+    json skin = {
+        {"type", "SkinnedMeshRenderer"},
+        {"fields", {{"parts", meshParts}, {"bones", meshBones}, {"rootBone", {{"ref", "shown_" + parts[0].name}}}}}};
 
     json children = bodyObjects;
     children.push_back({{"id", "dummy"}, {"name", "_dummy"}, {"children", json::array({skeleton("bone_")})}});
@@ -235,7 +239,6 @@ nlohmann::ordered_json FigureTemplate(const HumanoidFigure& figure, const std::s
     json root = {{"id", "root"}, {"name", name}, {"components", json::array({puppet})}, {"children", children}};
     return {{"objects", json::array({root})}};
 }
-
 
 namespace {
 

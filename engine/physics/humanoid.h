@@ -27,21 +27,21 @@ enum class FigureShape { Box, Capsule };
 enum class FigureJointType { None, ConeTwist, Hinge };
 
 struct FigurePart {
-    std::string name;                 // also the name of its bone
-    int parent = -1;                  // index of the parent part; -1 for the first (the pelvis)
+    std::string name; // also the name of its bone
+    int parent = -1;  // index of the parent part; -1 for the first (the pelvis)
     FigureShape shape = FigureShape::Box;
-    Vector3 halfExtents{0.1f};        // boxes
-    float radius = 0.05f;             // capsules, along y
-    float height = 0.2f;              // capsules: tip to tip
+    Vector3 halfExtents{0.1f}; // boxes
+    float radius = 0.05f;      // capsules, along y
+    float height = 0.2f;       // capsules: tip to tip
     float mass = 1.0f;
-    Vector3 center{0.0f};             // rest centre above the figure's root
-    Vector3 bone{0.0f};               // rest origin of the bone (the joint pivot) above the root
-    std::string joint;                // name of the joint to the parent ("" for the first part)
+    Vector3 center{0.0f}; // rest centre above the figure's root
+    Vector3 bone{0.0f};   // rest origin of the bone (the joint pivot) above the root
+    std::string joint;    // name of the joint to the parent ("" for the first part)
     FigureJointType jointType = FigureJointType::None;
-    Vector3 axis{1.0f, 0.0f, 0.0f};   // twist or hinge axis
+    Vector3 axis{1.0f, 0.0f, 0.0f}; // twist or hinge axis
     Vector3 secondaryAxis{0.0f, 1.0f, 0.0f};
-    float swing1 = 0.0f, swing2 = 0.0f, twist = 0.0f;  // cone twist limits, each symmetric
-    float low = 0.0f, high = 0.0f;                     // hinge limits
+    float swing1 = 0.0f, swing2 = 0.0f, twist = 0.0f; // cone twist limits, each symmetric
+    float low = 0.0f, high = 0.0f;                    // hinge limits
 
     // Principal moments of inertia as Bullet computes them (a capsule counts as its bounding box).
     Vector3 Inertia() const;
@@ -61,9 +61,9 @@ struct FigureGains {
 struct HumanoidFigure {
     std::vector<FigurePart> parts;
     FigureGains gains;
-    float drag = 0.05f;          // Rigidbody drag of every part, per second
+    float drag = 0.05f; // Rigidbody drag of every part, per second
     float angularDrag = 0.05f;
-    float pinWeight = 1.0f;      // the driver's starting values
+    float pinWeight = 1.0f; // the driver's starting values
     float mappingWeight = 1.0f;
 
     // Index of the named part, or -1.

@@ -43,11 +43,11 @@ btVector3 RotationVector(btQuaternion q) {
 // World poses of the Transforms one pass of the driver touches, each computed once from its parent's: the
 // bones and parts of a figure hang off a few common ancestors, so walking up every time would repeat the
 // same work. Scale is carried as the lossy scale is, factor by factor.
-class PoseCache {
+class PuppetPoseCache {
 public:
     using Pose = Puppet::CachedPose;
 
-    explicit PoseCache(std::vector<Pose>& storage) : _poses(storage) { _poses.clear(); }
+    explicit PuppetPoseCache(std::vector<Pose>& storage) : _poses(storage) { _poses.clear(); }
 
     Pose Of(const Transform* t) {
         if (_last < _poses.size() && _poses[_last].transform == t) return _poses[_last];
@@ -84,7 +84,8 @@ public:
         if (const Transform* parent = t->parent()) up = Of(parent);
         const Quaternion inverse = glm::conjugate(up.rotation);
         const Vector3 local = inverse * (position - up.position);
-        t->SetLocalPosition(Vector3(Divide(local.x, up.scale.x), Divide(local.y, up.scale.y), Divide(local.z, up.scale.z)));
+        t->SetLocalPosition(
+            Vector3(Divide(local.x, up.scale.x), Divide(local.y, up.scale.y), Divide(local.z, up.scale.z)));
         t->SetLocalRotation(inverse * rotation);
         const Pose now{t, position, rotation, up.scale * t->localScale()};
         bool known = false;
@@ -190,6 +191,8 @@ void Puppet::LeaveKinematic(const std::vector<Vector3>& velocities, const std::v
 }
 
 void Puppet::PreSimulate() {
+    // A callback list snapshotted before this driver was switched off may still call it once.
+    if (!_physics) return;
     if (_drives.size() != _muscles.size()) Awake();
     const float dt = world()->time().deltaTime > 0.0f ? world()->time().deltaTime : world()->time().fixedDeltaTime;
     const PuppetMode mode = _mode;
@@ -212,12 +215,12 @@ void Puppet::PreSimulate() {
     targetVelocity.assign(count, Vector3(0.0f));
     targetSpin.assign(count, Vector3(0.0f));
     targetRotation.assign(count, Math::Identity());
-    PoseCache poses(_poseScratch);
+    PuppetPoseCache poses(_poseScratch);
     for (size_t i = 0; i < count; ++i) {
         GameObject* bone = _muscles[i].bone.Get();
         Drive& d = _drives[i];
         if (!bone) continue;
-        const PoseCache::Pose bonePose = poses.Fresh(bone->transform());
+        const PuppetPoseCache::Pose bonePose = poses.Fresh(bone->transform());
         const Vector3 bonePosition = bonePose.position;
         const Quaternion boneRotation = bonePose.rotation;
         targetPosition[i] = bonePosition + boneRotation * d.offsetPosition;
@@ -254,12 +257,13 @@ void Puppet::PreSimulate() {
         Rigidbody* part = _muscles[i].part.Get();
         btRigidBody* body = part ? part->native() : nullptr;
         // Parts that code holds kinematic, and parts not in the world, are not ours to move.
-        if (!body || !_muscles[i].bone || part->isKinematic() || body->getInvMass() == 0.0f) continue;
+        if (!body || !body->isInWorld() || !_muscles[i].bone || part->isKinematic() || body->getInvMass() == 0.0f)
+            continue;
         body->activate();
         const float mass = 1.0f / body->getInvMass();
         // The Bullet body sits at the centre of mass; its pose relative to the Transform moves with the target.
         const btTransform& frame = body->getWorldTransform();
-        const PoseCache::Pose partPose = poses.Fresh(part->transform());
+        const PuppetPoseCache::Pose partPose = poses.Fresh(part->transform());
         const Quaternion partInverse = glm::conjugate(partPose.rotation);
         const Vector3 comPosition = partInverse * (FromBt(frame.getOrigin()) - partPose.position);
         const Quaternion comRotation = partInverse * FromBt(frame.getRotation());
@@ -292,7 +296,7 @@ void Puppet::LateUpdate() {
     if (asleep && _shownAsleep) return;
     _shownAsleep = asleep;
 
-    PoseCache poses(_poseScratch);
+    PuppetPoseCache poses(_poseScratch);
     for (size_t i = 0; i < _muscles.size() && i < _drives.size(); ++i) {
         const PuppetMuscle& muscle = _muscles[i];
         GameObject* shown = muscle.shownBone.Get();
@@ -305,13 +309,13 @@ void Puppet::LateUpdate() {
         Vector3 position(0.0f), physicalPosition(0.0f);
         Quaternion rotation = Math::Identity(), physicalRotation = Math::Identity();
         if (useAnimated) {
-            const PoseCache::Pose animated = poses.Fresh(bone->transform());
+            const PuppetPoseCache::Pose animated = poses.Fresh(bone->transform());
             position = animated.position;
             rotation = animated.rotation;
         }
         if (usePhysical) {
             // The bone pose the part stands for: the part's pose with its rest offset undone.
-            const PoseCache::Pose body = poses.Fresh(part->transform());
+            const PuppetPoseCache::Pose body = poses.Fresh(part->transform());
             physicalRotation = body.rotation * glm::conjugate(_drives[i].offsetRotation);
             physicalPosition = body.position - physicalRotation * _drives[i].offsetPosition;
         }

@@ -38,8 +38,8 @@ enum class PuppetMode { Active = 0, Kinematic = 1, Disabled = 2 };
 // One part of the body and the bones it follows and shows.
 struct PuppetMuscle {
     Ref<Rigidbody> part;
-    Ref<GameObject> bone;       // animated bone (under `_dummy`)
-    Ref<GameObject> shownBone;  // bone the mesh is bound to; may be null
+    Ref<GameObject> bone;      // animated bone (under `_dummy`)
+    Ref<GameObject> shownBone; // bone the mesh is bound to; may be null
 };
 
 class Puppet : public Behaviour {
@@ -70,16 +70,15 @@ private:
     friend void RegisterPuppetTypes(Registry& registry);
 
     struct Drive {
-        Vector3 offsetPosition{0.0f};  // the part's rest pose in its bone's frame
+        Vector3 offsetPosition{0.0f}; // the part's rest pose in its bone's frame
         Quaternion offsetRotation = Math::Identity();
-        Vector3 lastTarget{0.0f};      // the target of the previous step, for the bone's velocity
+        Vector3 lastTarget{0.0f}; // the target of the previous step, for the bone's velocity
         Quaternion lastTargetRotation = Math::Identity();
         bool hasLast = false;
-        bool madeKinematic = false;    // Kinematic mode turned this part kinematic
-        bool keepsAwake = false;       // the pull holds the body awake
+        bool madeKinematic = false; // Kinematic mode turned this part kinematic
     };
 
-    friend class PoseCache;
+    friend class PuppetPoseCache;
     void PreSimulate();
     void EnterKinematic();
     void LeaveKinematic(const std::vector<Vector3>& velocities, const std::vector<Vector3>& angularVelocities);
@@ -113,7 +112,7 @@ private:
     PhysicsWorld* _physics = nullptr;
     int _preSimulate = -1;
     bool _measured = false;
-    bool _shownAsleep = false;  // the shown skeleton holds the pose of a body that has slept since
+    bool _shownAsleep = false; // the shown skeleton holds the pose of a body that has slept since
 };
 
 // Puppet and PuppetMuscle, with their fields, and the two enums by name.

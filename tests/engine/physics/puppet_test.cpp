@@ -110,8 +110,8 @@ TEST_F(PuppetTest, TheAuthoredFigureIsTheStandardHumanoid) {
     EXPECT_EQ(file, built) << "regenerate with ZENTRIK_WRITE_FIGURES=1";
 
     ASSERT_EQ(puppet->muscles().size(), 11u);
-    const char* names[] = {"pelvis", "chest", "head", "upper_arm_l", "forearm_l", "upper_arm_r",
-                           "forearm_r", "thigh_l", "shin_l", "thigh_r", "shin_r"};
+    const char* names[] = {"pelvis",    "chest",   "head",   "upper_arm_l", "forearm_l", "upper_arm_r",
+                           "forearm_r", "thigh_l", "shin_l", "thigh_r",     "shin_r"};
     float mass = 0.0f;
     for (size_t i = 0; i < 11; ++i) {
         const PuppetMuscle& m = puppet->muscles()[i];
@@ -202,6 +202,15 @@ TEST_F(PuppetTest, DisabledKeepsTheBodySimulatedAndPushable) {
     EXPECT_GT(pelvis->transform()->position().y - before.y, 0.1f);
 }
 
+TEST_F(PuppetTest, AFigureDestroyedWhileDrivenLeavesNothingBehind) {
+    puppet->SetMode(PuppetMode::Kinematic);
+    Steps(5);
+    world.Destroy(figure);
+    Steps(5);
+    EXPECT_EQ(world.Find("humanoid(Clone)"), nullptr);
+    EXPECT_EQ(PhysicsWorld::Of(world)->lastStep().bodies, 0);
+}
+
 TEST_F(PuppetTest, KinematicSitsOnTheBonesAndHandsBackWithoutAJump) {
     RecordRest();
     Steps(20);
@@ -209,7 +218,8 @@ TEST_F(PuppetTest, KinematicSitsOnTheBonesAndHandsBackWithoutAJump) {
     const Vector3 step(0.005f, 0.0f, 0.0f);
     auto walk = [&] {
         dummy->SetLocalPosition(dummy->localPosition() + step);
-        Bone("forearm_l")->SetLocalRotation(Bone("forearm_l")->localRotation() * Math::AngleAxis(-0.5f, Vector3(1, 0, 0)));
+        Bone("forearm_l")
+            ->SetLocalRotation(Bone("forearm_l")->localRotation() * Math::AngleAxis(-0.5f, Vector3(1, 0, 0)));
     };
     for (int i = 0; i < 100; ++i) {
         walk();
