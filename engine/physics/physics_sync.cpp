@@ -337,6 +337,9 @@ void PhysicsWorld::RebuildBody(Rigidbody* body) {
 
 void PhysicsWorld::PlaceTriggers(Rigidbody* body) {
     if (!body->_body) return;
+    // Most bodies carry no trigger: nothing to place, and no pose to compute.
+    if (std::none_of(body->_colliders.begin(), body->_colliders.end(), [](const Collider* c) { return c->_object != nullptr; }))
+        return;
     Pose frame = FromBt(body->_body->getWorldTransform());
     Pose transformPose = frame * body->_com.Inverse();
     // A trigger sleeps and wakes with its body, so it meets static things only while the body moves.
