@@ -41,6 +41,8 @@ namespace codec {
 
 // JSON's name for the kind of a value, for messages ("a string", "an array").
 std::string KindOf(const nlohmann::json& value);
+// Appends "/" and key to a JSON pointer, escaping "~" and "/" as the pointer syntax wants.
+void AppendPointerToken(std::string& path, std::string_view key);
 bool ExpectedGot(ReadContext& ctx, const char* expected, const nlohmann::json& value);
 // Any number, finite.
 bool ReadDouble(const nlohmann::json& value, double& out, ReadContext& ctx);

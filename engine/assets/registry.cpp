@@ -37,15 +37,7 @@ ReadContext::Scope::~Scope() {
 
 ReadContext::Scope ReadContext::At(std::string_view key) {
     size_t length = _path.size();
-    _path += '/';
-    for (char c : key) {
-        if (c == '~')
-            _path += "~0";
-        else if (c == '/')
-            _path += "~1";
-        else
-            _path += c;
-    }
+    codec::AppendPointerToken(_path, key);
     bool ok = ++_depth <= kMaxDepth;
     if (!ok) Fail("values nested more than " + std::to_string(kMaxDepth) + " levels deep");
     return Scope(*this, length, ok);
@@ -169,6 +161,18 @@ const EnumInfo* Registry::FindEnum(std::type_index type) const {
 // ---- codecs ----
 
 namespace codec {
+
+void AppendPointerToken(std::string& path, std::string_view key) {
+    path += '/';
+    for (char c : key) {
+        if (c == '~')
+            path += "~0";
+        else if (c == '/')
+            path += "~1";
+        else
+            path += c;
+    }
+}
 
 std::string KindOf(const nlohmann::json& value) {
     switch (value.type()) {

@@ -9,15 +9,7 @@ namespace engine::anim_detail {
 
 JsonCursor::Scope JsonCursor::At(std::string_view key) {
     const size_t length = _path.size();
-    _path += '/';
-    for (char c : key) {
-        if (c == '~')
-            _path += "~0";
-        else if (c == '/')
-            _path += "~1";
-        else
-            _path += c;
-    }
+    codec::AppendPointerToken(_path, key);
     return Scope(*this, length);
 }
 
