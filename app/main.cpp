@@ -5,13 +5,9 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/run_log.h"
 #include "engine/runtime/application.h"
@@ -139,6 +135,7 @@ int main(int argc, char** argv) {
             runLog = std::make_unique<Zentrik::RunLog>(o.eventLog, host.world());
             if (!runLog->IsOpen()) {
                 std::fprintf(stderr, "zentrik: cannot write the event log %s\n", o.eventLog.c_str());
+                engine::Debug::RemoveSink(errorSink);
                 return 1;
             }
         }
