@@ -12,7 +12,7 @@
 //   Quaternion                       Euler degrees [x, y, z]
 //   Color                            [r, g, b] or [r, g, b, a], or {"r":..,"g":..,"b":..,"a":..}
 //   std::vector<T>                   an array
-//   Ref<GameObject>                  {"ref":"objectId"} or null
+//   Ref<GameObject>, Ref<Transform>  {"ref":"objectId"} or null
 //   Ref<T> (a component type)        {"ref":"componentId"}, {"ref":"objectId","component":"Type"}, or
 //                                    {"ref":"objectId"} for the object's first component that is a T; or null
 //   AssetRef, TemplateRef            {"asset":"path/in/assets.json"} or null
@@ -172,11 +172,13 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static bool Read(const nlohmann::json& value, Ref<T>& out, ReadContext& ctx) {
-        constexpr bool isObject = std::is_same_v<T, GameObject>;
+        constexpr bool isObject = std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>;
         ResolvedRef resolved;
         if (!codec::ReadRef(value, isObject ? RefKind::Object : RefKind::Component, resolved, ctx)) return false;
         if (!ctx.applying()) return true;
-        if constexpr (isObject) {
+        if constexpr (std::is_same_v<T, Transform>) {
+            out = resolved.object ? resolved.object->transform() : nullptr;
+        } else if constexpr (isObject) {
             out = resolved.object;
         } else {
             T* target = nullptr;

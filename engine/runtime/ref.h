@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Transform;
+
 // Shared by an object and every handle to it; outlives the object.
 struct LifeToken {
     bool alive = true;
@@ -47,7 +49,9 @@ public:
     Ref(T* object) {
         if (!object) return;
         const Object* base = nullptr;
-        if constexpr (std::is_base_of_v<Object, T>)
+        if constexpr (std::is_same_v<T, Transform>)
+            base = static_cast<const Object*>(object->gameObject());  // a transform lives as long as its object
+        else if constexpr (std::is_base_of_v<Object, T>)
             base = static_cast<const Object*>(object);
         else
             base = dynamic_cast<const Object*>(object);  // an interface implemented by an engine object

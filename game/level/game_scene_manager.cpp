@@ -21,6 +21,10 @@ void GameSceneManager::Awake() {
     world()->DontDestroyOnLoad(gameObject());
 }
 
+void GameSceneManager::OnEnable() {}
+void GameSceneManager::OnDisable() {}
+void GameSceneManager::Start() {}
+
 void GameSceneManager::RunOn() {
     ++_runOnCount;
     Ostrevan::Console::Print("RunOn");

@@ -1,18 +1,41 @@
-// GameSceneManager: the game scene's singleton that will choose, load and release the levels.
+// GameSceneManager: the game scene's singleton that chooses, loads and releases the levels.
 //
-// For now it is the hand-over point of start-up: when it wakes it registers as Instance, survives scene
-// changes and sends the funnel step "03_game_scene_load" (first_start 1 while "GameFirstStart" is 0), then asks
-// the analytics service to send its buffer; start-up then calls RunOn once. Level creation comes later; RunOn
-// only logs and counts. The first manager to wake wins; a later one destroys its own object (at the end of the
-// frame) and never becomes Instance. It reads Saves when it wakes, so the game scene must be loaded after
-// start-up has run. Main thread only.
+// Levels come from the first list in order, then from two bags drawn at random, five ordinary levels and then one
+// boss level, the next level drawn (or preloaded) while the current one plays. A level is a template loaded on
+// demand through the asset loader, instantiated at the origin and released when left; at most the level in play
+// and the next one are held. "WIN" advances (with the weapon damage decay), "LEVEL_RESTART" creates a level again,
+// "LEVEL_BACK" puts a fresh copy of the same level in place; every ready instance raises the hub's
+// OnLevelLoadAsync. It also keeps the coins of the level (Cash) and the camera, camera rig and light references.
+// When it wakes it registers as Instance, survives scene changes and sends the funnel step "03_game_scene_load".
+// The first manager to wake wins; a later one destroys its own object. It reads Saves when it wakes, so the game
+// scene must be loaded after start-up has run. Main thread only.
 #pragma once
 
-#include "engine/runtime/singleton.h"
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/assets/asset_file.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/singleton.h"
+#include "game/level/level.h"
+#include "game/level/level_type.h"
+
+namespace engine {
+class AssetHandle;
+class Camera;
+class InstantiateOperation;
+} // namespace engine
+
+namespace MyUtilites {
+class EventData;
+}
 
 namespace Zentrik {
+
+class CameraManager;
 
 class GameSceneManager : public engine::Behaviour {
 public:
@@ -23,15 +46,59 @@ public:
     void RunOn();
     // How many times RunOn ran.
     int RunOnCount() const { return _runOnCount; }
+    void HideLevel();
+    void ShowLevel();
+
+    // The level in play, or null.
+    Level* LoadLevel() const { return _loadLevel.Get(); }
+    // The current level's type (Normal when there is none).
+    Ostrevan::LevelType LevelType() const;
+    engine::Camera* MainCamera() const { return _mainCamera.Get(); }
+    Zentrik::CameraManager* CameraManager() const { return _cameraManager.Get(); }
+    engine::GameObject* SceneLight() const { return _sceneLight.Get(); }
+    // Coins earned in the current level.
+    float Cash() const { return _cash; }
+    // Bullets and bullet holes alive, oldest first (filled by the projectiles).
+    std::deque<engine::Ref<engine::GameObject>>& PoolBullet() { return _poolBullet; }
+    std::deque<engine::Ref<engine::Transform>>& PoolDecale() { return _poolDecale; }
+
+    // The bags' remaining positions and the pre-drawn position (tests and the debug tools).
+    const std::vector<int>& PoolLevels() const { return _poolLevels; }
+    const std::vector<int>& PoolLevelsBoss() const { return _poolLevelsBoss; }
+    std::optional<int> PreDrawn() const { return _nLvl; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct LevelReflection;
 
     static engine::SingletonSlot<GameSceneManager> _instance;
 
     int _runOnCount = 0;
+    engine::Ref<engine::Camera> _mainCamera;
+    engine::Ref<Zentrik::CameraManager> _cameraManager;
+    engine::Ref<engine::GameObject> _sceneLight;
+    // Level list files: {"levels": ["levels/<name>.json", ...]}.
+    engine::AssetRef firstListLevels;
+    engine::AssetRef availableLevels;
+    engine::AssetRef availableLevelsBoss;
+    LevelsList _first, _ordinary, _boss;
+    bool textModeNameTemplate = false;
+    engine::Ref<engine::GameObject> levelText;
+    engine::Ref<engine::GameObject> tapToNextButton;
+
+    engine::Ref<Level> _loadLevel;
+    std::shared_ptr<engine::AssetHandle> _assetReference;
+    std::shared_ptr<engine::AssetHandle> _assetReferenceSecond;
+    std::vector<int> _poolLevels;
+    std::vector<int> _poolLevelsBoss;
+    std::optional<int> _nLvl;
+    float _cash = 0.0f;
+    std::deque<engine::Ref<engine::GameObject>> _poolBullet;
+    std::deque<engine::Ref<engine::Transform>> _poolDecale;
 };
 
 } // namespace Zentrik

@@ -1,0 +1,7 @@
+#include "game/content/content_types.h"
+
+namespace Zentrik {
+
+void RegisterContentImporters(engine::Registry&) {}
+
+} // namespace Zentrik

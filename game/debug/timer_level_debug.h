@@ -1,0 +1,43 @@
+// TimerLevelDebug: the level timer — unscaled seconds of the current level, paused by a loss and resumed by a
+// revive; SecondsLevel feeds the level analytics.
+//
+// It listens to the hub (OnGameStart, OnGameWin, OnGameOver, OnReloadGame, OnRestoreGame) from Start until it is
+// destroyed. The label shows "m:ss:t" and turns yellow from 26 s and red from 35 s; it is shown only in
+// development builds, but the timer counts in every build, so it must sit on an object that stays active.
+// Main thread only.
+#pragma once
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
+
+namespace engine {
+class Text;
+}
+
+namespace Ostrevan {
+
+
+class TimerLevelDebug : public engine::Behaviour {
+public:
+    // Whole seconds of the current or last level.
+    static int SecondsLevel;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend struct HubReflection;
+
+    engine::Ref<engine::Text> _text;
+    float _lastTime = 0.0f;
+    bool _isStartTimer = false;
+    int _minutes = 0;
+    int _seconds = 0;
+    float _miliseconds = 0.0f;
+    float _timer = 0.0f;
+    float _lastTimeLose = 0.0f;
+    bool _subscribed = false;
+};
+
+} // namespace Ostrevan

@@ -1,0 +1,48 @@
+// GameManager: the current level's name, type name and origin for the analytics.
+//
+// The scene manager calls GetLevelName after each instantiation and sets IsRandom. At the first "LEVEL_DID_LOAD"
+// of an installation it sends "First Scene Loaded" once (player value FirstSceneLoaded). One per scene: a second
+// one destroys its own object. Does not survive scene loads. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/singleton.h"
+
+namespace Zentrik {
+
+class Level;
+
+class GameManager : public engine::Behaviour {
+public:
+    static constexpr const char* ANALYTICS_EVENT_START = "First Scene Loaded";
+
+    // The registered manager, or null.
+    static GameManager* Instance();
+
+    // The level came from the random bags.
+    bool IsRandom = false;
+    // The level's name up to its first "(" ("" without a level).
+    std::string LevelName;
+    // "Normal", "Bonus" or "Boss".
+    std::string LevelType;
+
+    // Remembers the level's name and type name.
+    void GetLevelName(const Level* level);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct LevelReflection;
+    void OnLevelDidLoad();
+
+    static engine::SingletonSlot<GameManager> _instance;
+};
+
+// A level object's name up to its first "(" (the whole name when it has none).
+std::string LevelNameOf(const std::string& objectName);
+
+} // namespace Zentrik

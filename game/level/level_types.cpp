@@ -1,0 +1,7 @@
+#include "game/level/level_types.h"
+
+namespace Zentrik {
+
+void RegisterLevelTypes(engine::Registry&) {}
+
+} // namespace Zentrik

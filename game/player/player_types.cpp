@@ -1,0 +1,7 @@
+#include "game/player/player_types.h"
+
+namespace Zentrik {
+
+void RegisterPlayerTypes(engine::Registry&) {}
+
+} // namespace Zentrik
