@@ -13,9 +13,12 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
+#include "game/debug/test_bot.h"
 #include "game/game_host.h"
 
 namespace {
+
+constexpr long long kFramesAfterBot = 30;
 
 struct Options {
     bool headless = false;
@@ -25,12 +28,15 @@ struct Options {
     std::string eventLog;
     std::uint64_t seed = 1;
     float dt = 1.0f / 60.0f;
+    bool bot = false;
+    int botLevels = 1;
+    int botLoseEvery = 0;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: zentrik --headless [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
-                 "               [--event-log FILE] [--dt SECONDS]\n");
+                 "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -65,6 +71,12 @@ std::optional<Options> Parse(int argc, char** argv) {
                 o.eventLog = v;
             } else if (a == "--dt" && (v = value(i))) {
                 number(v, o.dt);
+            } else if (a == "--bot") {
+                o.bot = true;
+            } else if (a == "--levels" && (v = value(i))) {
+                number(v, o.botLevels);
+            } else if (a == "--bot-lose" && (v = value(i))) {
+                number(v, o.botLoseEvery);
             } else {
                 std::fprintf(stderr, "zentrik: unknown or incomplete option '%s'\n", a.c_str());
                 return std::nullopt;
@@ -77,6 +89,10 @@ std::optional<Options> Parse(int argc, char** argv) {
     }
     if (o.frames < -1 || !(o.dt > 0.0f && o.dt <= 1.0f)) {
         std::fprintf(stderr, "zentrik: --frames must be >= 0 and --dt in (0, 1]\n");
+        return std::nullopt;
+    }
+    if (o.botLevels < 1 || o.botLoseEvery < 0) {
+        std::fprintf(stderr, "zentrik: --levels must be >= 1 and --bot-lose >= 0\n");
         return std::nullopt;
     }
     return o;
@@ -142,9 +158,27 @@ int main(int argc, char** argv) {
         if (!host.Boot()) {
             status = 1;
         } else {
+            std::unique_ptr<Zentrik::TestBot> bot;
+            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), Zentrik::TestBotOptions{o.botLevels, o.botLoseEvery});
+            // After the bot's last result a few frames more show the next level being made.
+            long long afterDone = kFramesAfterBot;
             for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
                 host.Step(o.dt);
+                if (runLog) runLog->AttachHub();
+                if (bot) {
+                    bot->Update();
+                    if (bot->Done() && --afterDone <= 0) break;
+                }
                 if (engine::Application::isQuitting()) break;
+            }
+            if (bot) {
+                std::fprintf(stderr, "zentrik: bot: %d level runs, %d wins, %d losses\n", bot->Runs(), bot->Wins(),
+                             bot->Losses());
+                if (!bot->Done()) {
+                    std::fprintf(stderr, "zentrik: bot: only %d of %d level results before the run ended\n",
+                                 bot->Results(), o.botLevels);
+                    status = 4;
+                }
             }
         }
         frames = host.world().time().frameCount;

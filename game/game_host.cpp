@@ -1,5 +1,6 @@
 #include "game/game_host.h"
 
+#include "engine/assets/asset_loader.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/input/input.h"
@@ -21,7 +22,7 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
     engine::Random::InitState(_options.seed);
     engine::Application::SetPersistentDataPath(_options.dataDir);
     engine::Application::SetAssetsPath(_options.assetsDir);
-    engine::Application::SetLockstepLoads(true);
+    engine::Application::SetLockstepLoads(_options.lockstepLoads);
 
     _world = std::make_unique<engine::World>();
     engine::World::SetCurrent(_world.get());
@@ -43,6 +44,7 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
     });
     platform::SetAnalytics(_journal.get());
     _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
+    _loader = std::make_unique<engine::AssetLoader>(*_world, _options.assetsDir, *_registry);
     // Input phases and the (null) renderer run from the first frame; physics and animation start with their
     // first body or animator.
     engine::InputSystem::Of(*_world);
@@ -66,6 +68,8 @@ void GameHost::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
     _scenes.reset();
+    // The loader's instances are world objects; it goes before them, as its header asks for its world.
+    _loader.reset();
     // Objects go first: their OnDestroy may still change player values or send events.
     _world.reset();
     _store->Save();

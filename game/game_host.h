@@ -1,7 +1,8 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
 // preference store and the analytics journal, wired together and booted from the first scene of the build.
 //
-// The headless runner is a GameHost stepped N frames; end-to-end tests make one in-process, so they can look
+// It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
+// stepped N frames; end-to-end tests make one in-process, so they can look
 // at player values and singletons between frames. Loads are lockstep (a load finishes in the frame that asked
 // for it), so the same data folder, seed and frame time give the same run. Only one host may live at a time
 // (the engine's current world, the installed store and analytics are process-wide). Shutdown (or the
@@ -16,6 +17,7 @@ namespace engine {
 class World;
 class Registry;
 class SceneManager;
+class AssetLoader;
 } // namespace engine
 
 namespace platform {
@@ -31,6 +33,9 @@ struct GameHostOptions {
     std::uint64_t seed = 1;
     // A store to use instead of <dataDir>/prefs.sqlite (tests); not owned.
     platform::PreferenceStore* store = nullptr;
+    // Loads finish in the frame that asked for them, so runs replay exactly; off, file reads run on a worker
+    // and complete in a later frame (the benchmark measures frames that way).
+    bool lockstepLoads = true;
 };
 
 class GameHost {
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<engine::World> _world;
     std::unique_ptr<engine::Registry> _registry;
     std::unique_ptr<engine::SceneManager> _scenes;
+    std::unique_ptr<engine::AssetLoader> _loader;
     std::unique_ptr<platform::PreferenceStore> _ownedStore;
     platform::PreferenceStore* _store = nullptr;
     std::unique_ptr<platform::AnalyticsService> _journal;

@@ -136,6 +136,18 @@ EnumInfo& Registry::AddEnum(std::type_index type, std::unique_ptr<EnumInfo> info
     return added;
 }
 
+void Registry::AddImporter(const std::string& format, TemplateImporter importer) {
+    if (format.empty()) throw std::logic_error("an importer needs a format name");
+    if (!importer) throw std::logic_error("the importer of format " + format + " is empty");
+    if (!_importers.emplace(format, std::move(importer)).second)
+        throw std::logic_error("format " + format + " has an importer already");
+}
+
+const TemplateImporter* Registry::FindImporter(std::string_view format) const {
+    auto it = _importers.find(format);
+    return it == _importers.end() ? nullptr : &it->second;
+}
+
 const TypeInfo* Registry::FindComponent(std::string_view name) const {
     auto it = _components.find(name);
     return it == _components.end() ? nullptr : it->second.get();

@@ -12,6 +12,8 @@
 // std::vector of any of them, Ref<GameObject>, Ref<component type or abstract base>, AssetRef, TemplateRef,
 // std::unique_ptr and std::vector<std::unique_ptr> of a polymorphic interface, and registered structs; specialise
 // FieldCodec (field_codec.h) to add one. A field reached through a friend is fine: registration is plain code.
+// Importers turn a file written in another content format (its top-level "format" member names it) into the
+// template document it stands for, before that document is checked like any other (template.h).
 // Registration is explicit: each module has a Register...Types(Registry&) function that start-up calls.
 // Never register from static initialisers (they vanish from static libraries), and never register while a
 // file is being loaded: loads read the registry from worker threads. Registration mistakes (a name used
@@ -132,6 +134,18 @@ struct FieldInfo {
 };
 
 enum class TypeKind { Component, Polymorphic, Struct };
+
+// The file an importer reads: where the assets are (to read other asset files with ReadAssetJson) and its path.
+struct ImportSource {
+    std::string assetsRoot;
+    std::string path;
+};
+
+// Writes the template document that document stands for into out; or returns false with error set to
+// "<JSON path in document>: <message>" (the caller names the file). Runs on loader threads: it must be a pure
+// function of its input and of the asset files it reads, and must touch no engine state.
+using TemplateImporter = std::function<bool(const nlohmann::json& document, const ImportSource& source,
+                                            nlohmann::json& out, std::string& error)>;
 
 // Makes a polymorphic entry as its interface, and reports the object itself for its fields.
 template <class I>
@@ -263,6 +277,11 @@ public:
         return EnumBuilder<E>(AddEnum(typeid(E), std::move(info)));
     }
 
+    // Registers the importer of a format name (a non-empty name, once).
+    void AddImporter(const std::string& format, TemplateImporter importer);
+    // The importer of a format; null when none is registered.
+    const TemplateImporter* FindImporter(std::string_view format) const;
+
     // Lookups; null when unknown.
     const TypeInfo* FindComponent(std::string_view name) const;
     const TypeInfo* FindPolymorphic(std::type_index interfaceType, std::string_view name) const;
@@ -300,6 +319,7 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> _structs;
     std::unordered_map<std::type_index, const TypeInfo*> _byType;
     std::unordered_map<std::type_index, std::unique_ptr<EnumInfo>> _enums;
+    std::map<std::string, TemplateImporter, std::less<>> _importers;
 };
 
 template <class C>

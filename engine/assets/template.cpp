@@ -350,7 +350,34 @@ std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoo
                                                     const Registry& registry, TreeKind kind, std::string& error) {
     nlohmann::json document;
     if (!ReadAssetJson(assetsRoot, path, document, error)) return nullptr;
-    return ParseTemplate(document, AssetFileName(assetsRoot, path), registry, kind, error, assetsRoot);
+    const std::string file = AssetFileName(assetsRoot, path);
+    auto format = document.is_object() ? document.find("format") : document.end();
+    if (format == document.end()) return ParseTemplate(document, file, registry, kind, error, assetsRoot);
+
+    if (!format->is_string() || format->get_ref<const std::string&>().empty()) {
+        error = file + ": /format: expected a format name, got " + format->dump();
+        return nullptr;
+    }
+    const TemplateImporter* importer = registry.FindImporter(format->get_ref<const std::string&>());
+    if (!importer) {
+        error = file + ": /format: unknown format " + Quoted(format->get<std::string>());
+        return nullptr;
+    }
+    nlohmann::json imported;
+    std::string why;
+    bool ok = false;
+    try {
+        ok = (*importer)(document, ImportSource{assetsRoot, path}, imported, why);
+    } catch (const std::exception& e) {
+        // Loads run on worker threads: a throwing importer must become this file's error, not a lost thread.
+        ok = false;
+        why = std::string("import failed: ") + e.what();
+    }
+    if (!ok) {
+        error = file + ": " + (why.empty() ? "the " + format->get<std::string>() + " importer refused the file" : why);
+        return nullptr;
+    }
+    return ParseTemplate(imported, file, registry, kind, error, assetsRoot);
 }
 
 GameObject* Instantiate(const TemplateDef& def, World& world, const InstantiateDef& where, std::string* error) {

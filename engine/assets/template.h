@@ -7,12 +7,13 @@
 //
 // Every key but "objects" is optional. Ids are unique in the file and name objects and components for
 // references ({"ref": "bus"}, {"ref": "bus", "component": "EventManager"}, {"ref": "busComp"}). A template has
-// exactly one root; a scene any number. Parsing checks everything a file can get wrong (keys, JSON types,
-// type and field names, ids, references, asset paths, nesting) and touches no engine state, so it may run on
-// a worker thread. Instantiation runs on the main thread: every object and component is created with
-// activation held back, then fields are written and references resolved, then Awake/OnEnable run in
-// hierarchy order (object, then its components). A failure leaves nothing behind. A template's root gets
-// "(Clone)" after its name; a scene's roots keep theirs.
+// exactly one root; a scene any number. A file in another content format names it in a top-level "format"
+// member and is turned into this form by the registry's importer when it loads (LoadTemplateFile). Parsing
+// checks everything a file can get wrong (keys, JSON types, type and field names, ids, references, asset
+// paths, nesting) and touches no engine state, so it may run on a worker thread. Instantiation runs on the
+// main thread: every object and component is created with activation held back, then fields are written and
+// references resolved, then Awake/OnEnable run in hierarchy order (object, then its components). A failure
+// leaves nothing behind. A template's root gets "(Clone)" after its name; a scene's roots keep theirs.
 // Lifetime: a TemplateDef points into its Registry, which must outlive it. Do not edit a parsed TemplateDef.
 #pragma once
 
@@ -80,7 +81,8 @@ inline constexpr int kMaxHierarchyDepth = 128;
 std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
                                                  const Registry& registry, TreeKind kind, std::string& error,
                                                  const std::string& assetsRoot = {});
-// Reads assetsRoot/path and checks it; any thread.
+// Reads assetsRoot/path and checks it; any thread. A document with a top-level "format" member is first handed
+// to the registry's importer of that format, and its output is checked as the file; errors name the file.
 std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,
                                                     const Registry& registry, TreeKind kind, std::string& error);
 

@@ -21,7 +21,6 @@
 #include "game/core/panel_buttons.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
-#include "game/level/game_events.h"
 
 namespace engine {
 namespace {
@@ -138,7 +137,7 @@ struct CoreReflection {
 
 namespace Zentrik {
 struct CoreReflection {
-    static void Register(engine::Registry& r) { r.Component<GameSceneManager>("GameSceneManager"); }
+    static void Register(engine::Registry&) {}
 };
 } // namespace Zentrik
 
@@ -149,7 +148,6 @@ struct CoreReflection {
         auto panelIds = r.Enum<PanelId>("PanelId");
         for (int id = 0; id < kPanelIdCount; ++id) panelIds.Value(PanelIdName(id), static_cast<PanelId>(id));
         r.Component<Panel>("Panel").Field("_id", &Panel::_id);
-        r.Component<GameEvents>("GameEvents");
 
         r.Component<LoadingSequence>("LoadingSequence").Field("_sequences", &LoadingSequence::_sequences);
         r.Component<BaseSequence>("BaseSequence").Field("_sequences", &BaseSequence::_sequences);

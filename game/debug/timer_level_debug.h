@@ -7,15 +7,17 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
+#include "game/level/level_type.h"
 
 namespace engine {
 class Text;
 }
 
 namespace Ostrevan {
-
 
 class TimerLevelDebug : public engine::Behaviour {
 public:
@@ -29,8 +31,17 @@ public:
 private:
     friend struct HubReflection;
 
+    void OnLevelStart(LevelType levelType);
+    void OnLevelWin(LevelType levelType);
+    void OnLevelLose(int typeLose);
+    void OnLevelRestore();
+    void OnLevelEnd();
+    double Now() const;
+    // The label's text for the last computed minutes, seconds and tenths ("m:ss:t").
+    std::string Format() const;
+
     engine::Ref<engine::Text> _text;
-    float _lastTime = 0.0f;
+    double _lastTime = 0.0;  // unscaled seconds; a float would blur the tenths once a run has lasted hours
     bool _isStartTimer = false;
     int _minutes = 0;
     int _seconds = 0;

@@ -3,14 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
+#include "game/core/event_names.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/player/player.h"
 
 namespace Zentrik {
+
+namespace {
+
+namespace Names = MyUtilites::EventNames;
+
+// Two positions closer than this are the same way point.
+constexpr float kWayPointReached = 0.00001f;
+
+} // namespace
 
 std::vector<engine::Ref<EnemyPuppet>>& EnemyPuppet::EnemyPuppets() {
     static std::vector<engine::Ref<EnemyPuppet>> registry;
@@ -42,11 +55,57 @@ void EnemyPuppet::OnDisable() {
 
 void EnemyPuppet::Start() {}
 
-void EnemyPuppet::StartPatrul() {}
+void EnemyPuppet::StartPatrul() {
+    if (patrulPoints.size() < 2 || !gameObject()->activeInHierarchy()) return;
+    StopPatrul();
+    _corPatrul = StartCoroutine(Patrule());
+}
+
+void EnemyPuppet::StopPatrul() {
+    if (_corPatrul) StopCoroutine(_corPatrul);
+    _corPatrul = {};
+}
+
+engine::Routine EnemyPuppet::Patrule() {
+    // The route is fixed when the patrol starts; a later write to patrulPoints needs a new StartPatrul.
+    const std::vector<engine::Ref<engine::Transform>> route = patrulPoints;
+    const int last = static_cast<int>(route.size()) - 1;
+    int index = 0;
+    bool forward = true;
+    while (true) {
+        engine::Transform* root = AnimationTransform();
+        engine::Transform* wayPoint = route[static_cast<size_t>(index)].Get();
+        if (root && wayPoint && glm::distance(root->position(), wayPoint->position()) > kWayPointReached) {
+            const engine::Vector3 toPoint = wayPoint->position() - root->position();
+            root->SetPosition(engine::Math::MoveTowards(root->position(), wayPoint->position(), _speedMove));
+            root->SetRotation(engine::Math::LookRotation(toPoint));
+            co_await engine::WaitForFixedUpdate();
+            continue;
+        }
+        if (forward) {
+            if (++index > last) {
+                index = isLoopPatrul ? 0 : std::max(last - 1, 0);
+                forward = isLoopPatrul;
+            }
+        } else if (--index < 0) {
+            index = isLoopPatrul ? last : 0;
+            forward = true;
+        }
+        // The step spent turning toward the next way point; it also keeps a route of coincident points from
+        // spinning inside one step.
+        co_await engine::WaitForFixedUpdate();
+    }
+}
 
 void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
     _isActivated = true;
-    if (targetMove) _target = targetMove;
+    if (_hitPoints <= 0.0f) return;
+    if (targetMove) {
+        _target = targetMove;
+    } else if (auto* player = Player::Instance()) {
+        _target = player->transform();
+    }
+    if (selfAggre) StopPatrul();
 }
 
 void EnemyPuppet::Kill() {
@@ -56,17 +115,26 @@ void EnemyPuppet::Kill() {
     const float coeff = settings ? settings->CoeffUpgradeIncam() : 0.0f;
     const int level = Modules::Saves::Saves::LevelUpgradeIncome().Value();
     const float award = static_cast<float>(_award) * std::pow(1.0f + coeff, static_cast<float>(level));
-    MyUtilites::EventManager::EmitEvent("CASH_ADD", award);
+    MyUtilites::EventManager::EmitEvent(Names::CASH_ADD, award);
+    StopPatrul();
     _hitPoints = 0.0f;
     if (auto* puppet = _puppet.Get()) {
         puppet->SetState(engine::PuppetState::Dead);
         puppet->SetMode(engine::PuppetMode::Disabled);
     }
-    MyUtilites::EventManager::EmitEvent("ON_KILL_ENEMY", this);
+    MyUtilites::EventManager::EmitEvent(Names::ON_KILL_ENEMY, this);
 }
 
 void EnemyPuppet::SetFrosenState() {
-    if (auto* puppet = _puppet.Get(); puppet && !_didKill) puppet->SetState(engine::PuppetState::Frozen);
+    if (gameObject()->activeInHierarchy()) StartCoroutine(Frosen());
+}
+
+engine::Routine EnemyPuppet::Frosen() {
+    co_await engine::WaitForSeconds(DELAY_FROSEN);
+    gameObject()->VisitSubtree([](engine::GameObject* go) {
+        for (auto* body : go->GetComponents<engine::Rigidbody>()) body->SetIsKinematic(true);
+        for (auto* animator : go->GetComponents<engine::Animator>()) animator->SetEnabled(false);
+    });
 }
 
 } // namespace Zentrik

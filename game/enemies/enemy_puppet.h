@@ -4,7 +4,8 @@
 // enemy stays registered until then; one enabled again is not added again). HitPoints() above 0 means alive.
 // Kill() runs once: it pays "CASH_ADD" (award x (1 + income coefficient)^income level), sets the hit points to 0,
 // lets the ragdoll fall and emits "ON_KILL_ENEMY" with the enemy. The level flow sets the patrol fields before
-// StartPatrul and freezes the station's enemies on a defeat. Main thread only. Hold enemies as Ref, never as raw
+// StartPatrul and freezes the station's enemies on a defeat. The two bosses answer Boss() and KillSmallRobot(),
+// which is how a station's rebuild after a revive keeps them. Main thread only. Hold enemies as Ref, never as raw
 // pointers across frames: a station's reload destroys them.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "engine/math/math.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/routine.h"
 
 namespace engine {
 class Puppet;
@@ -22,6 +24,12 @@ namespace Zentrik {
 
 class EnemyPuppet : public engine::Behaviour {
 public:
+    // Which boss an enemy is, for the rebuild after a revive.
+    enum class BossKind { None, Ground, Flying };
+
+    // Seconds between a defeat and the freeze of the bodies.
+    static constexpr float DELAY_FROSEN = 3.0f;
+
     // The enemies created and not yet disabled, in creation order.
     static std::vector<engine::Ref<EnemyPuppet>>& EnemyPuppets();
 
@@ -29,12 +37,14 @@ public:
     std::vector<engine::Ref<engine::Transform>> patrulPoints;
     // The route loops (true) or goes back and forth (false).
     bool isLoopPatrul = false;
-    // Activation starts the walk toward the target at once.
+    // Activation starts the walk toward the target at once (and ends the patrol).
     bool selfAggre = true;
 
     float HitPoints() const { return _hitPoints; }
     bool DidKill() const { return _didKill; }
     bool IsActivated() const { return _isActivated; }
+    // A patrol routine is running.
+    bool IsPatrolling() const { return static_cast<bool>(_corPatrul); }
     // The root of the animated skeleton the body follows (the object itself when none is configured).
     virtual engine::Transform* AnimationTransform();
     // What the enemy walks to; the player rig by default.
@@ -42,14 +52,22 @@ public:
     // The ragdoll driver, or null.
     engine::Puppet* GetPupet() const { return _puppet.Get(); }
 
-    // Starts walking the patrol route (when it has two or more points).
+    // Walks the skeleton root along patrulPoints, _speedMove per physics step (nothing with fewer than 2 points).
     virtual void StartPatrul();
-    // The player reached the enemy's station: it starts acting; targetMove, when given, replaces its target.
+    // Ends the patrol where it stands.
+    void StopPatrul();
+    // The player reached the enemy's station: it starts acting; targetMove, when given, replaces the player as its
+    // target.
     virtual void ActivatedEnemy(engine::Transform* targetMove);
     // Kills now; a second call does nothing.
     virtual void Kill();
-    // Freezes the enemy after a defeat.
+    // After a defeat: 3 s later every body of the figure turns kinematic and its animators stop.
     virtual void SetFrosenState();
+
+    // None for ordinary enemies; the ground and the flying boss override it.
+    virtual BossKind Boss() const { return BossKind::None; }
+    // The ground boss removes its small robots here (a revive keeps the boss and its health); others do nothing.
+    virtual void KillSmallRobot() {}
 
     void Awake() override;
     void OnEnable() override;
@@ -59,11 +77,16 @@ public:
 protected:
     friend struct RailReflection;
 
+    engine::Routine Patrule();
+    engine::Routine Frosen();
+
     float _hitPoints = 5.0f;
+    float _speedMove = 0.005f;
     int _award = 0;
     engine::Ref<engine::Puppet> _puppet;
     engine::Ref<engine::Transform> _dummy;
     engine::Ref<engine::Transform> _target;
+    engine::RoutineHandle _corPatrul;
     bool _isActivated = false;
     bool _didKill = false;
     bool _registered = false;

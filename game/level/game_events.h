@@ -1,11 +1,16 @@
 // GameEvents: the typed event hub; its public callback fields are where the subsystems announce level starts,
-// results, panel closings and meta-game moments to each other.
+// results, panel closings and meta-game moments to each other. It is also the referee of the level flow: its own
+// handlers count the levels, choose the result panel that comes next, emit "WIN", "LEVEL_RESTART" and
+// "TAP_TO_PLAY" and send the level analytics.
 //
 // Each field is an engine::Action: subscribers run in subscription order, the list is fixed when a raise starts,
 // subscribers of destroyed engine objects are skipped and raising an empty field does nothing. Reach the hub
-// through Instance(), which is null while no hub exists. The first hub registers and survives scene changes;
-// a later one destroys its own object (at the end of the frame) and never becomes Instance. Main thread only.
-// Do not keep the Instance() pointer across frames; ask again.
+// through Instance(), which is null while no hub exists. The first hub registers, survives scene changes and
+// subscribes its sixteen handlers when it wakes (so they run before every later subscriber); a later one destroys
+// its own object (at the end of the frame) and never becomes Instance. A level run has one result: the first
+// OnGameWin or OnGameOver decides it, a revive makes it undecided again, and each result panel closes once, so
+// "WIN" goes out at most once per level. The handlers need the event bus, Saves and the panel manager (opening is
+// skipped without one). Main thread only. Do not keep the Instance() pointer across frames; ask again.
 #pragma once
 
 #include <string>
@@ -14,6 +19,7 @@
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
+#include "engine/runtime/routine.h"
 #include "game/level/level_type.h"
 
 namespace Ostrevan {
@@ -90,10 +96,75 @@ public:
     // Currency was added by the debug tools.
     engine::Action<> OnAddCurrency;
 
+    // Seconds between a level start and "TAP_TO_PLAY".
+    static constexpr float TIME_DELAY = 0.01f;
+    // The level analytics events, each sent and then flushed.
+    static constexpr const char* EVENT_LEVEL_START = "level_start";
+    static constexpr const char* EVENT_LEVEL_COMPLETE = "level_finish";
+    // Referrer keys of AnalyticsEventMeta.
+    static constexpr const char* ANALYTICS_OPEN = "Open Referrer";
+    static constexpr const char* ANALYTICS_SKIP = "Skip Referrer";
+    static constexpr const char* ANALYTICS_CLOSE = "Close Referrer";
+    // The weapon-unlock event of AnalyticsEventWeapon.
+    static constexpr const char* ANALYTICS_WEAPON_STATS = "skin_unlock";
+
+    // Sends "Meta Screen Users": {referrer: {buttonName: {"Current level": level number}}}; no flush.
+    void AnalyticsEventMeta(const std::string& referrer, const std::string& buttonName);
+    // Sends "skin_unlock" for a weapon id and an unlock type ("random_gift", "random_chest"...); no flush.
+    void AnalyticsEventWeapon(const std::string& skinName, const std::string& unlockType);
+
+    // Revivals used in the current level run; 0 at every start.
+    int CountContinue() const { return countContinue; }
+
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    // Where the current level run stands; each state accepts only the events that may follow it.
+    enum class RunState {
+        Playing,         // started, no result yet
+        Lost,            // the lose panel is up
+        WinPanel,        // a win (or skip) panel is up
+        TryGunBuyPanel,  // the trial-weapon purchase is up
+        SurpriseBoxPanel,
+        ChestsPanel,
+        Ended,           // "WIN" went out, or the level was given up or left
+    };
+
+    void Initialize();
+    void Unsubscribe();
+
+    void ReloadGame();
+    void GameStart(LevelType levelType);
+    void GameStartTryGun();
+    void SkipLevel();
+    void GameWin(LevelType levelType);
+    void GameOver(int typeLose);
+    void GiftClosed(bool isOpenGift);
+    void SurpriseBoxClosed();
+    void ChestsClosed();
+    void WinClosed(bool isWeaponEquip, LevelType levelType);
+    void LoseClosed();
+    void OpenStoreItem(const std::string& id);
+    void RestoreGame();
+    void TryGunBuyClose();
+    void GunsReceived();
+    void LeaveGame();
+
+    // A new run, undecided, with its revivals reset.
+    void BeginRun(LevelType levelType);
+    // "WIN" and OnReloadGame, once per level.
+    void FinishWin();
+    engine::Routine DelayEmitEvent();
+    void AnalyticsEvent(LevelType levelType);
+    void AnalyticsEventWin(LevelType levelType, const std::string& result);
+
     static engine::SingletonSlot<GameEvents> _instance;
+
+    int countContinue = 0;
+    RunState _runState = RunState::Playing;
+    LevelType _runLevelType = LevelType::Normal;
+    bool _subscribed = false;
 };
 
 } // namespace Ostrevan

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/assets/asset_file.h"
@@ -71,9 +72,66 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     friend struct LevelReflection;
+
+    // Where a level being placed comes from: a first-list entry, a bag position, or a copy of the level in play.
+    struct Placement {
+        enum class Kind { First, Ordinary, Boss, Copy };
+        Kind kind = Kind::First;
+        int index = 0; // the first-list entry or the position in the bag
+    };
+    // A level instance on its way, with the asset it is made from.
+    struct PendingInstance {
+        std::shared_ptr<engine::InstantiateOperation> op;
+        std::shared_ptr<engine::AssetHandle> handle;
+        Placement placement;
+    };
+
+    void OnDidLevel();
+    void LoadNextLevel();
+    void RestartLevel();
+    void BackLevel();
+    void AddCash(const MyUtilites::EventData& data);
+    void MoveSpawnPoint(const MyUtilites::EventData& data);
+    void OnLevelCountChanged(int value);
+    void OnPurchaseNoAdsChanged(int value);
+    void OnFirstLevelLoad();
+
+    void ReadLevelLists();
+    bool ReadLevelsList(const engine::AssetRef& file, const char* field, bool needsEntries, LevelsList& out);
+    void GenerateListLevels();
+    void GenerateListLevelsBoss();
+    void CreateLevel();
+    void HandleSelectedLevelFirst();
+    void HandleSelectedLevel();
+    void PreDraw();
+    void HandleInstancelevel(bool boss, int position);
+    void PlayLoaded(std::shared_ptr<engine::AssetHandle> handle, Placement placement);
+    void InstantiateLevel(std::shared_ptr<engine::AssetHandle> handle, Placement placement);
+    void PrepareNextFirst(int entry);
+    void Preload(const std::string& path, bool drawn);
+    void OnSecondLoaded();
+    void OnInstanceReady(PendingInstance done);
+    void UnloadLevel();
+    void RefreshBackLevel();
+    void IncreaseLevel();
+    void UpdateDamage();
+    void UpdateLevelText();
+    void ReleaseCurrentLevel();
+    void ReleaseLevelObject(engine::GameObject* instance);
+    void ReleaseSecond();
+    void AbandonPendingPlay();
+    std::shared_ptr<engine::AssetHandle> TakeEntry(const std::string& path);
+    const std::string& EntryPath(const Placement& placement) const;
+    Level* FindLevelInScene() const;
+    bool LevelOnItsWay() const;
+    void ScheduleCreateRetry(const std::string& path);
+    void SchedulePreloadRetry(const std::string& path);
+    void OnEndOfFrame();
+    void RaiseLevelLoadAsync();
 
     static engine::SingletonSlot<GameSceneManager> _instance;
 
@@ -99,6 +157,22 @@ private:
     float _cash = 0.0f;
     std::deque<engine::Ref<engine::GameObject>> _poolBullet;
     std::deque<engine::Ref<engine::Transform>> _poolDecale;
+
+    bool _listsReady = false;     // both bag lists configured and every list file valid
+    bool _hearsFirstLoad = false; // the first-load step is still subscribed to the hub
+    int _hook = 0;
+    std::shared_ptr<engine::AssetHandle> _pendingLoad; // the level to place, still loading
+    Placement _pendingPlacement;
+    std::optional<PendingInstance> _instantiation;
+    std::vector<PendingInstance> _abandoned; // instances no longer wanted, released when they arrive
+    std::string _secondPath;                 // the entry _assetReferenceSecond is (or is to be) loaded from
+    bool _secondDrawn = false;               // the preload is the pre-drawn level of the bags
+    bool _secondSettled = false;             // its load completion has been handled
+    std::optional<double> _retryCreateAt;    // game time of the next attempt to create a level
+    std::optional<double> _retryPreloadAt;   // game time of the next attempt to preload
+    float _createDelaySeconds = 1.0f;
+    float _preloadDelaySeconds = 1.0f;
+    std::vector<engine::Ref<engine::GameObject>> _released; // level instances waiting for their destruction
 };
 
 } // namespace Zentrik

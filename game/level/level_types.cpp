@@ -1,7 +1,36 @@
 #include "game/level/level_types.h"
 
+#include "engine/assets/registry.h"
+#include "engine/render/camera.h"
+#include "game/level/game_manager.h"
+#include "game/level/game_scene_manager.h"
+#include "game/level/level.h"
+#include "game/player/camera_manager.h"
+
 namespace Zentrik {
 
-void RegisterLevelTypes(engine::Registry&) {}
+struct LevelReflection {
+    static void Register(engine::Registry& r) {
+        if (!r.FindEnum(typeid(Ostrevan::LevelType)))
+            r.Enum<Ostrevan::LevelType>("LevelType")
+                .Value("Normal", Ostrevan::LevelType::Normal)
+                .Value("Bonus", Ostrevan::LevelType::Bonus)
+                .Value("Boss", Ostrevan::LevelType::Boss);
+        r.Component<Level>("Level").Field("_typeLevel", &Level::_typeLevel);
+        r.Component<GameManager>("GameManager");
+        r.Component<GameSceneManager>("GameSceneManager")
+            .Field("_mainCamera", &GameSceneManager::_mainCamera)
+            .Field("_cameraManager", &GameSceneManager::_cameraManager)
+            .Field("_sceneLight", &GameSceneManager::_sceneLight)
+            .Field("firstListLevels", &GameSceneManager::firstListLevels)
+            .Field("availableLevels", &GameSceneManager::availableLevels)
+            .Field("availableLevelsBoss", &GameSceneManager::availableLevelsBoss)
+            .Field("textModeNameTemplate", &GameSceneManager::textModeNameTemplate)
+            .Field("levelText", &GameSceneManager::levelText)
+            .Field("tapToNextButton", &GameSceneManager::tapToNextButton);
+    }
+};
+
+void RegisterLevelTypes(engine::Registry& registry) { LevelReflection::Register(registry); }
 
 } // namespace Zentrik

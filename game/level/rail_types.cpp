@@ -1,7 +1,90 @@
 #include "game/level/rail_types.h"
 
+#include <memory>
+#include <string>
+
+#include "engine/assets/field_codec.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
+#include "engine/physics/puppet.h"
+#include "engine/runtime/application.h"
+#include "game/enemies/enemy_puppet.h"
+#include "game/enemies/hostage.h"
+#include "game/level/chain_steps.h"
+#include "game/level/do_chaine.h"
+#include "game/level/path_manager.h"
+#include "game/level/patrul_points.h"
+#include "game/level/spawn_point.h"
+
+namespace engine {
+
+// An enemy template as a station's file gives it: {"asset": "enemies/<name>.json"} or null. The template is read
+// and checked while the level is instantiated, so a station spawns at once and a bad enemy file fails the level
+// that names it.
+template <>
+struct FieldCodec<Zentrik::EnemyTemplate> {
+    static bool Read(const nlohmann::json& value, Zentrik::EnemyTemplate& out, ReadContext& ctx) {
+        std::string path;
+        if (!codec::ReadAssetPath(value, path, ctx)) return false;
+        if (!ctx.applying() || path.empty()) {
+            out = {path, nullptr};
+            return true;
+        }
+        const std::string root = ctx.assetsRoot().empty() ? Application::assetsPath() : ctx.assetsRoot();
+        std::string error;
+        auto def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
+        if (!def) return ctx.Fail(error);
+        out = {path, std::move(def)};
+        return true;
+    }
+};
+
+} // namespace engine
+
 namespace Zentrik {
 
-void RegisterRailTypes(engine::Registry&) {}
+struct RailReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<EnemyPuppet>("EnemyPuppet")
+            .Field("_hitPoints", &EnemyPuppet::_hitPoints)
+            .Field("_speedMove", &EnemyPuppet::_speedMove)
+            .Field("_award", &EnemyPuppet::_award)
+            .Field("_puppet", &EnemyPuppet::_puppet)
+            .Field("_dummy", &EnemyPuppet::_dummy)
+            .Field("selfAggre", &EnemyPuppet::selfAggre)
+            .Field("isLoopPatrul", &EnemyPuppet::isLoopPatrul)
+            .Field("patrulPoints", &EnemyPuppet::patrulPoints);
+        r.Component<Hostage>("Hostage");
+
+        r.Component<PathManager>("PathManager").Field("timeDelayWin", &PathManager::timeDelayWin);
+        r.Component<SpawnPoint>("SpawnPoint")
+            .Field("_offsetRespawn", &SpawnPoint::_offsetRespawn)
+            .Field("_prefEnemyForSpawn", &SpawnPoint::_prefEnemyForSpawn)
+            .Field("_delayActivatedEnemy", &SpawnPoint::_delayActivatedEnemy)
+            .Field("_delayEventDeadallEnemy", &SpawnPoint::_delayEventDeadallEnemy)
+            .Field("_hostage", &SpawnPoint::_hostage)
+            .Field("_hostageOnSpawn", &SpawnPoint::_hostageOnSpawn);
+        r.Component<PatrulPoints>("PatrulPoints").Field("_pathManager", &PatrulPoints::_pathManager);
+        r.Component<PatrulLoop>("PatrulLoop").Field("loop", &PatrulLoop::loop).Field("aggre", &PatrulLoop::aggre);
+
+        r.Component<DoChaine>("DoChaine").Field("_sequences", &DoChaine::_sequences);
+        r.Polymorphic<IChane, SlowMo>("SlowMo")
+            .Field("_timeScale", &SlowMo::_timeScale)
+            .Field("_enableOnlySpawnHasAliveEnemy", &SlowMo::_enableOnlySpawnHasAliveEnemy);
+        r.Polymorphic<IChane, Wait>("Wait").Field("_time", &Wait::_time);
+        r.Polymorphic<IChane, SetLookTarget>("SetLookTarget").Field("_target", &SetLookTarget::_target);
+        r.Polymorphic<IChane, TryFindEnemy>("TryFindEnemy");
+        r.Enum<TypeCamera>("TypeCamera").Value("CLAMP", TypeCamera::CLAMP).Value("NORMAL", TypeCamera::NORMAL);
+        r.Polymorphic<IChane, CameraType>("CameraType").Field("_typeCamera", &CameraType::_typeCamera);
+        r.Polymorphic<IChane, CoeffPlayerSpeed>("CoeffPlayerSpeed")
+            .Field("_newCoeff", &CoeffPlayerSpeed::_newCoeff)
+            .Field("_enableOnlySpawnHasAliveEnemy", &CoeffPlayerSpeed::_enableOnlySpawnHasAliveEnemy)
+            .Field("_newCoeffEnemyIsDead", &CoeffPlayerSpeed::_newCoeffEnemyIsDead);
+        r.Polymorphic<IChane, CoeffPlayerSpeedCamera>("CoeffPlayerSpeedCamera")
+            .Field("_newCoeff", &CoeffPlayerSpeedCamera::_newCoeff);
+    }
+};
+
+void RegisterRailTypes(engine::Registry& registry) { RailReflection::Register(registry); }
 
 } // namespace Zentrik

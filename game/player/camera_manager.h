@@ -61,6 +61,25 @@ public:
 private:
     friend struct PlayerReflection;
 
+    void RunUpdater();
+    void FollowPosition();
+    void FollowDirection();
+    engine::Animator* CameraAnimator() const;
+    void CameraTrigger(const char* trigger);
+    void SetFall(bool value);
+    // The scene manager's camera; without one, the configured camera, else the main camera.
+    engine::Camera* SceneCamera() const;
+    void OnDefeate();
+    void OnLevelDidLoadFall();
+    void OnLevelDidLoadTime();
+    void OnCameraShake();
+    void OnChangeTimeScale(const MyUtilites::EventData& data);
+    void OnMissionEnd();
+    void OnShowManual();
+    void OnHideManual();
+    engine::Routine ChangeTimeScale(float scale);
+    engine::Routine DelayConfetty();
+
     engine::AnimationCurve _curveSpeed;
     engine::Ref<engine::Transform> _target;
     engine::Ref<engine::Animator> _anim;

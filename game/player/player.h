@@ -99,6 +99,12 @@ private:
     void OnAllEnemyDestroy();
     engine::Routine DelayLose(int typeLose);
     void UpdateLook();
+    void TurnWhileWalking();
+    void LockOn(EnemyPuppet* enemy);
+    void SnapCamera();
+    // The locked enemy's animated root when the look follows it, else the look point.
+    engine::Vector3 LookPoint() const;
+    static engine::Vector3 PointOnPath(const engine::VertexPath& path, float distance);
 
     float _speedPlayer = 0.05f;
     engine::AnimationCurve _curveSpeed;
@@ -118,6 +124,7 @@ private:
     float _currentDistance = 0.0f;
     float _lastStartDistanceMove = -1.0f;
     engine::RoutineHandle _moveRoutine;
+    int _legSerial = 0;  // tells a finishing leg whether a newer one replaced it as the running leg
 };
 
 } // namespace Zentrik

@@ -1,7 +1,34 @@
 #include "game/player/player_types.h"
 
+#include "engine/anim/animator.h"
+#include "engine/assets/registry.h"
+#include "engine/render/camera.h"
+#include "game/player/camera_manager.h"
+#include "game/player/player.h"
+#include "game/player/point_look_smart.h"
+
 namespace Zentrik {
 
-void RegisterPlayerTypes(engine::Registry&) {}
+struct PlayerReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<Player>("Player")
+            .Field("_speedPlayer", &Player::_speedPlayer)
+            .Field("_curveSpeed", &Player::_curveSpeed)
+            .Field("_curveSpeedAdditional", &Player::_curveSpeedAdditional)
+            .Field("_cameraManager", &Player::_cameraManager)
+            .Field("_head", &Player::_head)
+            .Field("_pointEye", &Player::_pointEye)
+            .Field("_lookSense", &Player::_lookSense);
+        r.Component<PointLookSmart>("PointLookSmart").Field("pLookLocal", &PointLookSmart::pLookLocal);
+        r.Component<CameraManager>("CameraManager")
+            .Field("_curveSpeed", &CameraManager::_curveSpeed)
+            .Field("_target", &CameraManager::_target)
+            .Field("_anim", &CameraManager::_anim)
+            .Field("_confettyFX", &CameraManager::_confettyFX)
+            .Field("_camera", &CameraManager::_camera);
+    }
+};
+
+void RegisterPlayerTypes(engine::Registry& registry) { PlayerReflection::Register(registry); }
 
 } // namespace Zentrik

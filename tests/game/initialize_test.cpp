@@ -217,10 +217,10 @@ TEST(DataGameTest, TheWeaponInUseIsTheTrialWeaponWhileOneIsSet) {
         EXPECT_EQ(Ostrevan::DataGame::Instance(), data);
         (void)duplicate;
 
-        ASSERT_EQ(data->Count(), 4);
-        EXPECT_EQ(data->GetWeaponByIdInt(2)->Id(), "Shotgun");
-        EXPECT_EQ(data->GetWeaponById("Rocket")->IdInt(), 3);
-        EXPECT_EQ(data->GetWeaponByIdInt(4), nullptr);
+        ASSERT_EQ(data->Count(), 11);
+        EXPECT_EQ(data->GetWeaponByIdInt(3)->Id(), "Shotgun");
+        EXPECT_EQ(data->GetWeaponById("Rocket")->IdInt(), 2);
+        EXPECT_EQ(data->GetWeaponByIdInt(11), nullptr);
         Saves::SelectedStoreItem().SetValue("Rifle");
         EXPECT_EQ(data->GetActualWeapon()->Id(), "Rifle");
         Saves::SelectedTryGunItem().SetValue("Rocket");

@@ -449,7 +449,7 @@ TEST(GameEventsTest, SingleHubSurvivesScenesAndADuplicateDestroysItself) {
         heard.push_back(std::to_string(equip) + ":" + std::to_string(static_cast<int>(type)));
     });
     hub->OnWinClosed.Invoke(true, LevelType::Boss);
-    hub->OnGameOver.Invoke(1);  // nobody subscribed: nothing
+    hub->OnGameOver.Invoke(1);
     EXPECT_EQ(heard, std::vector<std::string>{"1:2"});
 
     world.Destroy(hub->gameObject());

@@ -1,0 +1,140 @@
+// What a level costs the main thread: the game run headless with the test bot, file reads on a worker as on a
+// device (not lockstep), every frame timed around World::Step. Prints
+//   level_frames=N median_us=... p99_us=... worst_us=...       frames while a level is played (panel 12)
+//   change_frames=N worst_us=... over_16ms=K                   frames from "WIN"/"LEVEL_RESTART" to the next
+//                                                              level's OnLevelLoadAsync, and how many took > 16 ms
+//   level=<file> read_check_ms=... instantiate_ms=... objects=...   one line per level file: reading, importing
+//                                                              and checking it (the worker's part), then making
+//                                                              its objects at once (the main thread's part)
+// Options: --levels=N (level results to play, default 12), --data=DIR (a fresh data folder is made otherwise).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_file.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
+#include "engine/runtime/world.h"
+#include "game/core/event_manager.h"
+#include "game/core/panel_id.h"
+#include "game/core/panel_manager.h"
+#include "game/debug/test_bot.h"
+#include "game/game_host.h"
+#include "game/level/game_events.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    return values[index];
+}
+
+std::vector<std::string> LevelFiles() {
+    std::vector<std::string> files;
+    for (const char* list : {"levels/first.json", "levels/ordinary.json", "levels/boss.json"}) {
+        nlohmann::json doc;
+        std::string error;
+        if (!engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, list, doc, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            continue;
+        }
+        for (const auto& entry : doc.value("levels", nlohmann::json::array()))
+            if (entry.is_string()) files.push_back(entry.get<std::string>());
+    }
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int levels = 12;
+    std::string data;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--levels=", 9) == 0) levels = std::atoi(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--data=", 7) == 0) data = argv[i] + 7;
+    }
+    if (data.empty()) {
+        data = (std::filesystem::temp_directory_path() / "zentrik_level_bench").string();
+        std::filesystem::remove_all(data);
+    }
+    std::filesystem::create_directories(data);
+
+    Zentrik::GameHostOptions options;
+    options.dataDir = data;
+    options.assetsDir = ZENTRIK_ASSETS_DIR;
+    options.seed = 3;
+    options.lockstepLoads = false;
+    Zentrik::GameHost host(options);
+    if (!host.Boot()) return 1;
+
+    Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions{levels, 0});
+    bool changing = false;
+    bool hooked = false;
+    std::vector<double> levelFrames, changeFrames;
+    const float dt = 1.0f / 60.0f;
+    for (long long frame = 0; frame < 60LL * 60 * 30 && !bot.Done(); ++frame) {
+        const auto start = Clock::now();
+        host.Step(dt);
+        const double us = Micros(Clock::now() - start);
+        if (!hooked) {
+            if (auto* hub = Ostrevan::GameEvents::Instance()) {
+                hooked = true;
+                MyUtilites::EventManager::StartListening(
+                    "WIN", engine::ListenerKey::Tagged(&changing, 1),
+                    [&](const MyUtilites::EventData&) { changing = true; });
+                MyUtilites::EventManager::StartListening(
+                    "LEVEL_RESTART", engine::ListenerKey::Tagged(&changing, 2),
+                    [&](const MyUtilites::EventData&) { changing = true; });
+                hub->OnLevelLoadAsync.AddKeyed(engine::ListenerKey::Tagged(&changing, 3), [&] { changing = false; });
+            }
+        }
+        // The frame that ended a change is still part of it.
+        static bool wasChanging = false;
+        if (changing || wasChanging) changeFrames.push_back(us);
+        wasChanging = changing;
+        auto* ui = Modules::UI::UI::Instance();
+        if (!changing && ui && ui->CurrentPanelId() == static_cast<int>(Ostrevan::PanelId::Gameplay))
+            levelFrames.push_back(us);
+        bot.Update();
+    }
+    if (!bot.Done()) std::fprintf(stderr, "level_bench: the bot reached only %d results\n", bot.Results());
+
+    const long over = std::count_if(changeFrames.begin(), changeFrames.end(), [](double us) { return us > 16000.0; });
+    std::printf("level_frames=%zu median_us=%.1f p99_us=%.1f worst_us=%.1f\n", levelFrames.size(),
+                Percentile(levelFrames, 0.5), Percentile(levelFrames, 0.99), Percentile(levelFrames, 1.0));
+    std::printf("change_frames=%zu worst_us=%.1f over_16ms=%ld\n", changeFrames.size(),
+                Percentile(changeFrames, 1.0), over);
+
+    for (const std::string& file : LevelFiles()) {
+        std::string error;
+        const auto t0 = Clock::now();
+        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, file, *engine::Registry::Current(),
+                                            engine::TreeKind::Template, error);
+        const auto t1 = Clock::now();
+        if (!def) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            continue;
+        }
+        engine::GameObject* root = engine::Instantiate(*def, host.world());
+        const auto t2 = Clock::now();
+        std::printf("level=%s read_check_ms=%.2f instantiate_ms=%.2f objects=%zu\n", file.c_str(),
+                    Micros(t1 - t0) / 1000.0, Micros(t2 - t1) / 1000.0, def->objects.size());
+        if (root) engine::DestroyImmediate(root);
+    }
+    host.Shutdown();
+    std::filesystem::remove_all(data);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// TestBot: a scripted player for headless runs and end-to-end tests. It taps to play, clears the stations, takes
+// the continue buttons of the result panels and stops after a number of level results.
+//
+// Until weapons exist it clears a station through a test hook: every killInterval seconds of game time it kills
+// one activated enemy that is still alive. Every loseEvery-th level run it loses instead: at the first fight it
+// emits "DEFEATE" (until enemies can reach the player) and revives on the lose panel; it wins that fight, then at
+// the next one emits "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a
+// level with a single fight is won after the revive). A level result is a win, counted when its chain of panels
+// has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names ("StartButton",
+// "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and clicked clickDelay seconds (real
+// time) after they became clickable. Create it after the host booted; call Update after every frame. Main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace Zentrik {
+
+struct TestBotOptions {
+    int levels = 1;             // stop after this many level results
+    int loseEvery = 0;          // lose every K-th level run (0: never)
+    float killInterval = 0.4f;  // game seconds between two kills
+    float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the click
+};
+
+class TestBot {
+public:
+    TestBot(engine::World& world, TestBotOptions options);
+    ~TestBot();
+    TestBot(const TestBot&) = delete;
+    TestBot& operator=(const TestBot&) = delete;
+
+    // One look at the game after a frame.
+    void Update();
+    // The requested number of results is reached.
+    bool Done() const { return _results >= _options.levels; }
+
+    int Wins() const { return _wins; }
+    int Losses() const { return _losses; }
+    int Results() const { return _results; }
+    int Runs() const { return _runs; }
+    // What the bot did, one line per action ("start", "kill", "DEFEATE", "revive", ...), for test messages.
+    const std::vector<std::string>& Actions() const { return _actions; }
+
+private:
+    void Attach();
+    void OnRunStarted();
+    bool ClickOnCurrentPanel(const std::string& buttonName);
+    void Fight();
+
+    engine::World& _world;
+    TestBotOptions _options;
+    bool _attached = false;
+    int _runs = 0;
+    int _wins = 0;
+    int _losses = 0;
+    int _results = 0;
+    bool _losingRun = false;
+    int _lossesThisRun = 0;
+    bool _lossPending = false;
+    double _nextKill = 0.0;
+    double _clickableSince = -1.0;
+    std::string _clickable;
+    bool _winPending = false;
+    int _activations = 0;
+    std::vector<std::string> _actions;
+};
+
+} // namespace Zentrik

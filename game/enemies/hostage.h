@@ -1,0 +1,22 @@
+// Hostage: a person a station protects. The station activates its hostages when the player arrives and frees
+// them when its enemies are down; a killed hostage is announced with "KILL_HOSTAGE" (payload the Hostage) and
+// ends the attempt.
+//
+// This is the seam the stations and the path driver call: Activated and Free do nothing here, and the hostage
+// kind overrides them with its animation, colliders and escape. A hostage dies with its level. Main thread only;
+// hold a hostage as Ref, never as a raw pointer across frames.
+#pragma once
+
+#include "engine/runtime/game_object.h"
+
+namespace Zentrik {
+
+class Hostage : public engine::Behaviour {
+public:
+    // The player reached the hostage's station.
+    virtual void Activated() {}
+    // The station's enemies are down.
+    virtual void Free() {}
+};
+
+} // namespace Zentrik

@@ -1,0 +1,494 @@
+#include "game/content/level_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/asset_file.h"
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/world.h"
+#include "game/content/content_types.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_settings.h"
+#include "game/enemies/enemy_puppet.h"
+#include "game/enemies/hostage.h"
+#include "game/game_types.h"
+#include "game/level/data_game.h"
+#include "game/level/level.h"
+#include "game/level/path_manager.h"
+#include "game/level/spawn_point.h"
+#include "game/meta/weapon_catalogue.h"
+#include "game/player/player.h"
+#include "prefs_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A throw-away assets folder with what a level reads: the layer names, a rig and an enemy.
+class LevelFileAssets {
+public:
+    LevelFileAssets() {
+        std::random_device seed;
+        _root = std::filesystem::temp_directory_path() / ("zentrik-levels-" + std::to_string(seed()));
+        Write("project/layers.json", R"({"layers": [{"index": 0, "name": "Default"}, {"index": 10, "name": "HOSTAGE"},
+                                           {"index": 11, "name": "FLOOR"}]})");
+        Write("rigs/player.json", R"({"objects": [{"id": "rig", "name": "Player", "components": [
+            {"type": "Player", "fields": {"_speedPlayer": 0.05, "_head": {"ref": "head"}, "_pointEye": {"ref": "eye"}}}],
+            "children": [{"id": "head", "name": "Head", "children": [{"id": "eye", "name": "PointEye"}]}]}]})");
+        Write("enemies/grunt.json", R"({"objects": [{"name": "grunt"}]})");
+        Write("materials/stone.json", R"({"color": [0.5, 0.5, 0.5, 1]})");
+    }
+    ~LevelFileAssets() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_root, ignored);
+    }
+    void Write(const std::string& path, const std::string& text) const {
+        std::filesystem::create_directories((_root / path).parent_path());
+        std::ofstream(_root / path, std::ios::trunc) << text;
+    }
+    std::string Root() const { return _root.string(); }
+
+private:
+    std::filesystem::path _root;
+};
+
+// A small level: a curved path of three anchors, a station with two enemies (one patrolling, delays), a station
+// without enemies, steps of several kinds, a floor, a prop with an id, a finish, speed overrides.
+json SmallLevel() {
+    return json::parse(R"({
+        "format": "level",
+        "name": "Test_01",
+        "type": "Bonus",
+        "player": {"speedPlayer": 0.08, "curveSpeed": [[0, 0.5], [0.5, 1], [1, 0.5]]},
+        "floors": [{"position": [0, -0.5, 6], "size": [10, 1, 20], "material": "materials/stone.json"}],
+        "props": [{"id": "crate", "position": [2, 0.5, 6], "collider": false}],
+        "hostages": [{"id": "guard", "position": [1, 0, 9], "rotationY": 180}],
+        "path": {
+            "points": [[0, 0, 0], [0, 0, 2], [1, 0, 3], [2, 0, 4], [3, 0, 5], [2, 0, 7], [0, 0, 8]],
+            "timeDelayWin": 0.5,
+            "stations": [
+                {"name": "Gate", "delayEventDeadAllEnemy": 0.25, "hostageOnSpawn": "guard",
+                 "spawns": [{"position": [3, 0, 8], "enemy": "enemies/grunt.json", "delay": 1.5, "target": "crate"},
+                            {"position": [-2, 0, 9], "rotationY": 90, "enemy": "enemies/grunt.json",
+                             "patrol": {"loop": true, "waypoints": [[-2, 0, 9], [-4, 0, 9]]}}],
+                 "steps": [{"kind": "SlowMo", "timeScale": 0.3, "onlyIfAlive": 0}, {"kind": "Wait", "time": 1},
+                           {"kind": "TryFindEnemy"}]},
+                {"steps": [{"kind": "CameraType", "camera": "CLAMP"}, {"kind": "SetLookTarget", "target": [0, 1, 12]},
+                           {"kind": "CoeffPlayerSpeed", "coeff": 0.5, "onlyIfAlive": 1}]}
+            ]
+        },
+        "finish": {"position": [0, 1, 10]}
+    })");
+}
+
+class LevelFileTest : public ::testing::Test {
+protected:
+    // Compiles through the registered importer, as a load does.
+    bool Compile(const json& level, json& out, std::string& error) {
+        assets.Write("levels/level.json", level.dump());
+        json document;
+        if (!engine::ReadAssetJson(assets.Root(), "levels/level.json", document, error)) return false;
+        const engine::TemplateImporter* importer = registry.FindImporter("level");
+        if (!importer) {
+            error = "no level importer";
+            return false;
+        }
+        return (*importer)(document, {assets.Root(), "levels/level.json"}, out, error);
+    }
+
+    void SetUp() override { Zentrik::RegisterContentImporters(registry); }
+
+    LevelFileAssets assets;
+    engine::Registry registry;
+};
+
+// The object of a compiled tree reached by child indexes from the root.
+const json& Child(const json& object, std::initializer_list<size_t> indexes) {
+    const json* at = &object;
+    for (size_t i : indexes) at = &at->at("children").at(i);
+    return *at;
+}
+
+const json& ComponentOf(const json& object, const std::string& type) {
+    for (const json& c : object.at("components"))
+        if (c.at("type") == type) return c;
+    static const json none;
+    ADD_FAILURE() << object.value("name", "?") << " has no " << type;
+    return none;
+}
+
+TEST_F(LevelFileTest, BadFilesAreRefusedNamingTheFileAndTheField) {
+    using Edit = std::function<void(json&)>;
+    auto station = [](json& l, size_t i) -> json& { return l["path"]["stations"][i]; };
+    struct Case {
+        const char* name;
+        Edit edit;
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"points not 3k+1", [](json& l) { l["path"]["points"].erase(6); }, "/path/points", "3k + 1"},
+        {"a single segment too few for its stations",
+         [](json& l) {
+             l["path"]["points"] = json::parse("[[0,0,0],[0,0,1],[0,0,2],[0,0,3]]");
+             l["path"]["stations"].push_back(json::object());
+         },
+         "/path/stations", "only 2 anchors"},
+        {"one station", [&](json& l) { l["path"]["stations"].erase(1); }, "/path/stations", "2 to 5 stations, got 1"},
+        {"anchor passed before the station ahead of it",
+         [](json& l) {
+             l["path"]["points"] = json::parse("[[0,0,0],[0,0,3],[0,0,6],[0,0,10],[3,0,10],[3,0,5],[0,0,5]]");
+             l["path"]["stations"].push_back(json::object());
+         },
+         "/path/points/6", "not after station 1"},
+        {"two anchors on one spot",
+         [](json& l) {
+             l["path"]["points"] = json::parse("[[0,0,0],[1,0,1],[-1,0,1],[0,0,0],[0,0,2],[0,0,4],[0,0,6]]");
+         },
+         "/path/points/3", "not after station 0"},
+        {"missing enemy template", [&](json& l) { station(l, 0)["spawns"][1]["enemy"] = "enemies/none.json"; },
+         "/path/stations/0/spawns/1/enemy", "cannot be read"},
+        {"enemy path leaves the assets", [&](json& l) { station(l, 0)["spawns"][0]["enemy"] = "../grunt.json"; },
+         "/path/stations/0/spawns/0/enemy", "\"../grunt.json\""},
+        {"unknown step kind", [&](json& l) { station(l, 1)["steps"][0]["kind"] = "Jump"; },
+         "/path/stations/1/steps/0/kind", "unknown step kind \"Jump\""},
+        {"slow motion to a standstill", [&](json& l) { station(l, 0)["steps"][0]["timeScale"] = 0; },
+         "/path/stations/0/steps/0/timeScale", "above 0"},
+        {"slow motion faster than real time", [&](json& l) { station(l, 0)["steps"][0]["timeScale"] = 1.5; },
+         "/path/stations/0/steps/0/timeScale", "at most 1"},
+        {"negative wait", [&](json& l) { station(l, 0)["steps"][1]["time"] = -1; }, "/path/stations/0/steps/1/time",
+         "at least 0"},
+        {"station reference out of range", [&](json& l) { station(l, 1)["steps"][2]["onlyIfAlive"] = 2; },
+         "/path/stations/1/steps/2/onlyIfAlive", "station 2 does not exist"},
+        {"unknown camera type", [&](json& l) { station(l, 1)["steps"][0]["camera"] = "WIDE"; },
+         "/path/stations/1/steps/0/camera", "\"WIDE\""},
+        {"speed coefficient 0", [&](json& l) { station(l, 1)["steps"][2]["coeff"] = 0; },
+         "/path/stations/1/steps/2/coeff", "above 0"},
+        {"key of another step kind", [&](json& l) { station(l, 0)["steps"][2]["time"] = 1; },
+         "/path/stations/0/steps/2/time", "unknown key"},
+        {"empty name", [](json& l) { l["name"] = ""; }, "/name", "must not be empty"},
+        {"name with a bracket", [](json& l) { l["name"] = "Test (2)"; }, "/name", "must not contain \"(\""},
+        {"unknown level type", [](json& l) { l["type"] = "Secret"; }, "/type", "unknown level type"},
+        {"unknown top-level key", [](json& l) { l["colour"] = "red"; }, "/colour", "unknown key \"colour\""},
+        {"unknown spawn key", [&](json& l) { station(l, 0)["spawns"][0]["hp"] = 3; }, "/path/stations/0/spawns/0/hp",
+         "unknown key"},
+        {"patrol of one point", [&](json& l) { station(l, 0)["spawns"][1]["patrol"]["waypoints"].erase(1); },
+         "/path/stations/0/spawns/1/patrol/waypoints", "two or more points, got 1"},
+        {"station hostage that is a prop", [&](json& l) { station(l, 0)["hostageOnSpawn"] = "crate"; },
+         "/path/stations/0/hostageOnSpawn", "no hostage has the id \"crate\""},
+        {"an id given twice", [](json& l) { l["hostages"][0]["id"] = "crate"; }, "/hostages/0/id", "used twice"},
+        {"target that names nothing", [&](json& l) { station(l, 0)["spawns"][0]["target"] = "barrel"; },
+         "/path/stations/0/spawns/0/target", "\"barrel\""},
+        {"missing rig", [](json& l) { l["player"]["rig"] = "rigs/none.json"; }, "/player/rig", "cannot be read"},
+        {"player standing still", [](json& l) { l["player"]["speedPlayer"] = 0; }, "/player/speedPlayer", "above 0"},
+        {"curve keys out of order", [](json& l) { l["player"]["curveSpeed"][1][0] = 0; }, "/player/curveSpeed/1/0",
+         "must increase"},
+        {"unknown shape", [](json& l) { l["floors"][0]["shape"] = "Torus"; }, "/floors/0/shape", "\"Torus\""},
+        {"point of two numbers",
+         [](json& l) {
+             l["finish"]["position"] = json::array({1, 2});
+         },
+         "/finish/position", "expected a point"},
+        {"no path", [](json& l) { l.erase("path"); }, "/path", "missing"},
+    };
+    const std::string file = engine::AssetFileName(assets.Root(), "levels/level.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json level = SmallLevel();
+        c.edit(level);
+        assets.Write("levels/level.json", level.dump());
+        std::string error;
+        EXPECT_EQ(
+            engine::LoadTemplateFile(assets.Root(), "levels/level.json", registry, engine::TreeKind::Template, error),
+            nullptr);
+        EXPECT_EQ(error.rfind(file + ": " + c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
+    json out;
+    std::string error;
+    ASSERT_TRUE(Compile(SmallLevel(), out, error)) << error;
+    ASSERT_EQ(out.at("objects").size(), 1u);
+    const json& root = out["objects"][0];
+    EXPECT_EQ(root.at("name"), "Test_01");
+    EXPECT_EQ(root.at("tag"), "LEVEL");
+    EXPECT_EQ(ComponentOf(root, "Level").at("fields").at("_typeLevel"), 1);
+
+    std::vector<std::string> names;
+    for (const json& child : root.at("children")) names.push_back(child.at("name"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Player", "Floors", "Props", "Hostages", "Path", "PatrulPoints",
+                                               "LookTarget", "Finish"}));
+
+    // The rig: its own ids kept apart from the level's, its references following them, the speed overridden.
+    const json& rig = Child(root, {0});
+    EXPECT_EQ(rig.at("id"), "rig.rig");
+    EXPECT_EQ(rig.at("transform").at("position"), json::parse("[0.0, 0.0, 0.0]"));
+    const json& player = ComponentOf(rig, "Player").at("fields");
+    EXPECT_FLOAT_EQ(player.at("_speedPlayer").get<float>(), 0.08f);
+    EXPECT_EQ(player.at("_pointEye"), json::parse(R"({"ref": "rig.eye"})"));
+    EXPECT_EQ(Child(rig, {0, 0}).at("id"), "rig.eye");
+    ASSERT_EQ(player.at("_curveSpeed").size(), 3u);
+    EXPECT_FLOAT_EQ(player["_curveSpeed"][1].at("inTangent").get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(player["_curveSpeed"][1].at("outTangent").get<float>(), -1.0f);
+    EXPECT_FALSE(player.contains("_curveSpeedAdditional")) << "values not overridden stay the rig's";
+
+    const json& floor = Child(root, {1, 0});
+    EXPECT_EQ(floor.at("layer"), 11);
+    EXPECT_EQ(ComponentOf(floor, "MeshFilter").at("fields").at("mesh"), "Cube");
+    ComponentOf(floor, "BoxCollider");
+    const json& crate = Child(root, {2, 0});
+    EXPECT_EQ(crate.at("id"), "crate");
+    EXPECT_EQ(crate.at("components").size(), 2u) << "a prop without a collider";
+
+    // The path and its stations, in order, at their anchors.
+    const json& hostage = Child(root, {3, 0});
+    EXPECT_EQ(hostage.at("id"), "guard");
+    EXPECT_EQ(hostage.at("layer"), 10);
+    ComponentOf(hostage, "Hostage");
+
+    const json& path = Child(root, {4});
+    EXPECT_EQ(ComponentOf(path, "BezierPath").at("fields").at("_points").size(), 7u);
+    EXPECT_FLOAT_EQ(ComponentOf(path, "PathManager").at("fields").at("timeDelayWin").get<float>(), 0.5f);
+    ASSERT_EQ(path.at("children").size(), 2u);
+    const json& gate = Child(path, {0});
+    EXPECT_EQ(gate.at("name"), "Gate");
+    EXPECT_EQ(Child(path, {1}).at("name"), "Station 1");
+    EXPECT_EQ(Child(path, {1}).at("transform").at("position"), json::parse("[2.0, 0.0, 4.0]"));
+
+    // Each spawn point with its enemy, in order; delays and targets one per enemy.
+    const json& spawnPoint = ComponentOf(gate, "SpawnPoint").at("fields");
+    EXPECT_EQ(spawnPoint.at("_prefEnemyForSpawn"),
+              json::parse(R"([{"asset": "enemies/grunt.json"}, {"asset": "enemies/grunt.json"}])"));
+    EXPECT_EQ(spawnPoint.at("_delayActivatedEnemy"), json::parse("[1.5, 0.0]"));
+    EXPECT_EQ(spawnPoint.at("_hostage"), json::parse(R"([{"ref": "crate"}])"));
+    EXPECT_EQ(spawnPoint.at("_hostageOnSpawn"), json::parse(R"({"ref": "guard"})"));
+    EXPECT_FLOAT_EQ(spawnPoint.at("_delayEventDeadallEnemy").get<float>(), 0.25f);
+    EXPECT_FLOAT_EQ(spawnPoint.at("_offsetRespawn")[1].get<float>(), 0.03f);
+    ASSERT_EQ(gate.at("children").size(), 2u);
+    EXPECT_EQ(Child(gate, {0}).at("transform").at("position"), json::parse("[3.0, 0.0, 8.0]"));
+    EXPECT_NEAR(Child(gate, {0}).at("transform").at("rotation")[1].get<float>(), -159.44f, 0.01f)
+        << "an enemy faces its station unless told otherwise";
+    EXPECT_EQ(Child(gate, {1}).at("transform").at("rotation")[1], 90.0);
+    EXPECT_FALSE(ComponentOf(Child(path, {1}), "SpawnPoint").at("fields").contains("_delayActivatedEnemy"));
+
+    // Steps in order, with their values and station references.
+    EXPECT_EQ(ComponentOf(gate, "DoChaine").at("fields").at("_sequences"), json::parse(R"([
+        {"type": "SlowMo", "_timeScale": 0.30000001192092896, "_enableOnlySpawnHasAliveEnemy": {"ref": "level.station.0"}},
+        {"type": "Wait", "_time": 1.0}, {"type": "TryFindEnemy"}])"));
+    EXPECT_EQ(ComponentOf(Child(path, {1}), "DoChaine").at("fields").at("_sequences"), json::parse(R"([
+        {"type": "CameraType", "_typeCamera": 0}, {"type": "SetLookTarget", "_target": {"ref": "level.look.1.1"}},
+        {"type": "CoeffPlayerSpeed", "_newCoeff": 0.5, "_newCoeffEnemyIsDead": 2.0,
+         "_enableOnlySpawnHasAliveEnemy": {"ref": "level.station.1"}}])"));
+    EXPECT_EQ(Child(root, {6}).at("id"), "level.look.1.1");
+
+    // The patrol tree: every station and enemy has its entry, so routes and flags line up by position.
+    const json& patrol = Child(root, {5});
+    ComponentOf(patrol, "PatrulPoints");
+    ASSERT_EQ(patrol.at("children").size(), 2u);
+    ASSERT_EQ(Child(patrol, {0}).at("children").size(), 2u);
+    EXPECT_FALSE(Child(patrol, {0, 0}).contains("children"));
+    EXPECT_EQ(ComponentOf(Child(patrol, {0, 1}), "PatrulLoop").at("fields"),
+              json::parse(R"({"loop": true, "aggre": true})"));
+    EXPECT_EQ(Child(patrol, {0, 1, 1}).at("transform").at("position"), json::parse("[-2.0, 0.0, 0.0]"));
+
+    EXPECT_EQ(Child(root, {7}).at("tag"), "FINISH");
+}
+
+// The shipped content, read with every type of the game, instantiated in a world with what a level needs from
+// the game scene (event bus, weapon catalogue, player values).
+class LevelContentTest : public zentrik_test::PrefsFixture {
+protected:
+    void SetUp() override {
+        PrefsFixture::SetUp();
+        engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
+        engine::PhysicsLayers::EnsureLoaded();
+        _settings =
+            Ostrevan::GameSettings::LoadFromFile(std::string(ZENTRIK_ASSETS_DIR) + "/settings/game_settings.json");
+        ASSERT_TRUE(_settings);
+        UseSettings(*_settings);
+        engine::RegisterEngineTypes(registry);
+        Zentrik::RegisterGameTypes(registry);
+        Zentrik::EnemyPuppet::EnemyPuppets().clear();
+        world = std::make_unique<engine::World>();
+        world->CreateGameObject("EventManager")->AddComponent<MyUtilites::EventManager>();
+        engine::GameObject* data = world->CreateGameObject("DataGame");
+        data->SetActive(false);
+        data->AddComponent<Ostrevan::DataGame>()->SetWeaponsData({"catalogue/weapons.json"});
+        data->SetActive(true);
+    }
+    void TearDown() override {
+        world.reset();
+        Zentrik::EnemyPuppet::EnemyPuppets().clear();
+        engine::PhysicsLayers::ResetForTests();
+        engine::Application::ResetForTests();
+        PrefsFixture::TearDown();
+    }
+
+    static json ReadAsset(const std::string& path) {
+        json out;
+        std::string error;
+        EXPECT_TRUE(engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, path, out, error)) << error;
+        return out;
+    }
+
+    std::optional<Ostrevan::GameSettings> _settings;
+    engine::Registry registry;
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(LevelContentTest, EveryListedLevelLoadsAndIsPlayableOnItsPath) {
+    std::map<std::string, std::vector<std::string>> lists;
+    for (const char* name : {"first", "ordinary", "boss"}) {
+        const json list = ReadAsset(std::string("levels/") + name + ".json");
+        ASSERT_TRUE(list.contains("levels") && list["levels"].is_array()) << name;
+        for (const json& entry : list["levels"]) lists[name].push_back(entry.get<std::string>());
+    }
+    EXPECT_GE(lists["first"].size(), 3u);
+    EXPECT_GE(lists["ordinary"].size(), 5u);
+    EXPECT_EQ(lists["boss"].size(), 2u);
+
+    const int enemyLayer = engine::LayerMask::NameToLayer("ENEMY");
+    const int floorLayer = engine::LayerMask::NameToLayer("FLOOR");
+    ASSERT_GE(enemyLayer, 0);
+    std::map<std::string, int> bonusLevels;
+    for (const auto& [list, paths] : lists) {
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            std::string error;
+            auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, path, registry, engine::TreeKind::Template, error);
+            ASSERT_TRUE(def) << error;
+            engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
+            ASSERT_TRUE(root) << error;
+            EXPECT_EQ(root->tag(), "LEVEL");
+            auto* level = root->GetComponent<Zentrik::Level>();
+            ASSERT_TRUE(level);
+            EXPECT_EQ(level->LevelType() == Ostrevan::LevelType::Boss, list == "boss")
+                << "boss levels in the boss list only";
+            if (level->LevelType() == Ostrevan::LevelType::Bonus) ++bonusLevels[list];
+            world->Step(1.0f / 60.0f); // the path driver sets up: the stations spawn their enemies
+
+            auto* rail = root->GetComponentInChildren<Zentrik::PathManager>();
+            ASSERT_TRUE(rail);
+            const auto& stations = rail->Spawns();
+            ASSERT_GE(stations.size(), 2u);
+            ASSERT_LE(stations.size(), 5u);
+            float previous = -1.0f;
+            int enemies = 0;
+            for (size_t i = 0; i < stations.size(); ++i) {
+                const float reached = rail->FindNearPoint(static_cast<int>(i));
+                EXPECT_GT(reached, previous) << "station " << i << " is reached after the one before it";
+                previous = reached;
+                ASSERT_TRUE(stations[i]);
+                EXPECT_EQ(stations[i]->Enemys().size(), stations[i]->PointSpawns().size()) << "station " << i;
+                for (const auto& enemy : stations[i]->Enemys()) {
+                    ASSERT_TRUE(enemy);
+                    ++enemies;
+                    // An enemy whose pelvis has no ground within 10 units below it dies at once.
+                    engine::RaycastHit hit;
+                    const engine::Vector3 pelvis = enemy->transform()->position() + engine::Vector3(0.0f, 1.0f, 0.0f);
+                    ASSERT_TRUE(engine::Physics::Raycast(pelvis, engine::Vector3(0.0f, -1.0f, 0.0f), hit, 10.0f,
+                                                         ~(1 << enemyLayer)))
+                        << enemy->gameObject()->name() << " at station " << i << " has no ground";
+                    EXPECT_EQ(hit.collider->gameObject()->layer(), floorLayer);
+                }
+            }
+            EXPECT_GT(enemies, 0);
+            EXPECT_TRUE(root->GetComponentInChildren<Zentrik::Player>()) << "the rig is part of the level";
+            world->DestroyImmediate(root);
+        }
+    }
+    EXPECT_EQ(bonusLevels["ordinary"], 1) << "the ordinary bag holds one bonus level";
+    ASSERT_TRUE(Ostrevan::DataGame::Instance());
+    EXPECT_TRUE(Ostrevan::DataGame::Instance()->GetWeaponByIdInt(10)) << "bonus levels are played with weapon 10";
+}
+
+TEST_F(LevelContentTest, ACompiledLevelFitsTheGameTypesAndSetsUpItsStations) {
+    LevelFileAssets assets;
+    assets.Write("enemies/grunt.json", R"({"objects": [{"name": "grunt", "components": [{"type": "EnemyPuppet"}]}]})");
+    assets.Write("levels/small.json", SmallLevel().dump());
+    engine::Application::SetAssetsPath(assets.Root()); // the stations read their enemy templates from here
+    std::string error;
+    auto def =
+        engine::LoadTemplateFile(assets.Root(), "levels/small.json", registry, engine::TreeKind::Template, error);
+    ASSERT_TRUE(def) << error;
+    engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->name(), "Test_01(Clone)");
+    auto* player = root->GetComponentInChildren<Zentrik::Player>();
+    ASSERT_TRUE(player && player->PointEye());
+    EXPECT_EQ(player->PointEye()->gameObject()->name(), "PointEye") << "the rig's references survive the splice";
+    world->Step(1.0f / 60.0f);
+
+    auto* path = root->GetComponentInChildren<Zentrik::PathManager>();
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->Spawns().size(), 2u);
+    Zentrik::SpawnPoint* gate = path->Spawns()[0].Get();
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->gameObject()->name(), "Gate");
+    ASSERT_TRUE(gate->Hostage());
+    EXPECT_EQ(gate->Hostage()->gameObject()->name(), "Hostage guard");
+    ASSERT_EQ(gate->Enemys().size(), 2u);
+    const engine::Vector3 first = gate->Enemys()[0]->transform()->position();
+    EXPECT_NEAR(first.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(first.y, 0.03f, 1e-4f);
+    EXPECT_NEAR(first.z, 8.0f, 1e-4f);
+    // The patrol tree reaches the enemy it was written for, with its flags.
+    EXPECT_TRUE(gate->Enemys()[0]->patrulPoints.empty());
+    const Zentrik::EnemyPuppet& walker = *gate->Enemys()[1];
+    ASSERT_EQ(walker.patrulPoints.size(), 2u);
+    EXPECT_TRUE(walker.isLoopPatrul);
+    EXPECT_NEAR(walker.patrulPoints[1]->position().x, -4.0f, 1e-4f);
+    EXPECT_TRUE(path->Spawns()[1]->Enemys().empty());
+}
+
+TEST_F(LevelContentTest, TheGunmanIsTheHumanoidFigureWithItsEnemyOnTheRoot) {
+    // The figure is written by its builder; the gunman must follow it, so compare them whole.
+    json gunman = ReadAsset("enemies/gunman.json");
+    const json figure = ReadAsset("figures/humanoid.json");
+    json& root = gunman["objects"][0];
+    json enemy;
+    auto& components = root["components"];
+    for (auto it = components.begin(); it != components.end(); ++it)
+        if ((*it)["type"] == "EnemyPuppet") {
+            enemy = *it;
+            components.erase(it);
+            break;
+        }
+    ASSERT_FALSE(enemy.is_null());
+    EXPECT_EQ(enemy["fields"]["_puppet"], json::parse(R"({"ref": "root", "component": "Puppet"})"));
+    std::function<void(json&)> strip = [&](json& object) {
+        EXPECT_EQ(object.value("layer", -1), engine::LayerMask::NameToLayer("ENEMY")) << object.value("name", "?");
+        object.erase("layer");
+        if (object.contains("children"))
+            for (json& child : object["children"]) strip(child);
+    };
+    strip(root);
+    root["name"] = figure["objects"][0]["name"];
+    EXPECT_EQ(gunman, figure);
+
+    std::string error;
+    EXPECT_TRUE(engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "enemies/gunman.json", registry,
+                                         engine::TreeKind::Template, error))
+        << error;
+}
+
+} // namespace
