@@ -80,6 +80,24 @@ int main(int argc, char** argv) {
     Zentrik::GameHost host(options);
     if (!host.Boot()) return 1;
 
+    // Each level alone first, before anything holds its enemy templates: the cold cost of a level change.
+    for (const std::string& file : LevelFiles()) {
+        std::string error;
+        const auto t0 = Clock::now();
+        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, file, *engine::Registry::Current(),
+                                            engine::TreeKind::Template, error);
+        const auto t1 = Clock::now();
+        if (!def) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            continue;
+        }
+        engine::GameObject* root = engine::Instantiate(*def, host.world());
+        const auto t2 = Clock::now();
+        std::printf("level=%s read_check_ms=%.2f instantiate_ms=%.2f objects=%zu\n", file.c_str(),
+                    Micros(t1 - t0) / 1000.0, Micros(t2 - t1) / 1000.0, def->objects.size());
+        if (root) engine::DestroyImmediate(root);
+    }
+
     Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions{levels, 0});
     bool changing = false;
     bool hooked = false;
@@ -118,22 +136,6 @@ int main(int argc, char** argv) {
     std::printf("change_frames=%zu worst_us=%.1f over_16ms=%ld\n", changeFrames.size(),
                 Percentile(changeFrames, 1.0), over);
 
-    for (const std::string& file : LevelFiles()) {
-        std::string error;
-        const auto t0 = Clock::now();
-        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, file, *engine::Registry::Current(),
-                                            engine::TreeKind::Template, error);
-        const auto t1 = Clock::now();
-        if (!def) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            continue;
-        }
-        engine::GameObject* root = engine::Instantiate(*def, host.world());
-        const auto t2 = Clock::now();
-        std::printf("level=%s read_check_ms=%.2f instantiate_ms=%.2f objects=%zu\n", file.c_str(),
-                    Micros(t1 - t0) / 1000.0, Micros(t2 - t1) / 1000.0, def->objects.size());
-        if (root) engine::DestroyImmediate(root);
-    }
     host.Shutdown();
     std::filesystem::remove_all(data);
     return 0;

@@ -1,7 +1,10 @@
 #include "game/level/rail_types.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "engine/assets/field_codec.h"
 #include "engine/assets/registry.h"
@@ -31,11 +34,40 @@ struct FieldCodec<Zentrik::EnemyTemplate> {
             return true;
         }
         const std::string root = ctx.assetsRoot().empty() ? Application::assetsPath() : ctx.assetsRoot();
-        std::string error;
-        auto def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
-        if (!def) return ctx.Fail(error);
+        auto def = Shared(ctx.registry(), root, path);
+        if (!def) {
+            std::string error;
+            def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
+            if (!def) return ctx.Fail(error);
+            Remember(ctx.registry(), root, path, def);
+        }
         out = {path, std::move(def)};
         return true;
+    }
+
+private:
+    // The stations of a level name a few enemy files many times: each file is read once while any station holds
+    // it. Entries are weak, so a template dies with the last station, and with it any tie to its registry.
+    using Key = std::tuple<const Registry*, std::string, std::string>;
+    static std::map<Key, std::weak_ptr<const TemplateDef>>& Cache() {
+        static std::map<Key, std::weak_ptr<const TemplateDef>> cache;
+        return cache;
+    }
+    static std::mutex& CacheMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::shared_ptr<const TemplateDef> Shared(const Registry& registry, const std::string& root,
+                                                     const std::string& path) {
+        std::lock_guard lock(CacheMutex());
+        auto it = Cache().find(Key{&registry, root, path});
+        return it == Cache().end() ? nullptr : it->second.lock();
+    }
+    static void Remember(const Registry& registry, const std::string& root, const std::string& path,
+                         const std::shared_ptr<const TemplateDef>& def) {
+        std::lock_guard lock(CacheMutex());
+        std::erase_if(Cache(), [](const auto& entry) { return entry.second.expired(); });
+        Cache()[Key{&registry, root, path}] = def;
     }
 };
 
