@@ -86,6 +86,15 @@ void CameraManager::BreakConfetty() {
 
 void CameraManager::OnRestore() {
     SetFall(false);
+    // A revive resumes the fight at normal speed: a slowed station would otherwise stay slowed (and its physics
+    // step shortened) for the rest of the level, since its step list does not play again.
+    StopAllCoroutines();
+    _change = {};
+    _confettyDelay = {};
+    _isManual = false;
+    engine::Time::SetTimeScale(1.0f);
+    engine::Time::SetFixedDeltaTime(DEFAULT_FIXED_DELTA_TIME);
+    if (engine::Camera* camera = _camera.Get()) camera->fieldOfView = FOV_DEFAULT;
     EventManager::EmitEvent(Names::LEVEL_RECOVER);
 }
 

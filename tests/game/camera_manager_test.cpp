@@ -286,6 +286,23 @@ TEST_F(CameraManagerTest, RevivalLiftsTheFallThenAsksForTheStationAgain) {
     EXPECT_EQ(fallWhenRecovered.size(), 1u) << "a disabled rig no longer hears the hub";
 }
 
+TEST_F(CameraManagerTest, RevivalInASlowedStationResumesAtNormalSpeed) {
+    EventManager::EmitEvent(Names::CHANGE_TIME_SCALE, 0.5f);
+    StepSeconds(0.2f);
+    ASSERT_LT(engine::Time::timeScale(), 1.0f);
+    EventManager::EmitEvent(Names::SHOW_MANUEL_CONTROLL);
+    EventManager::EmitEvent(Names::DEFEATE);
+
+    hub->OnRestoreGame();
+    EXPECT_FALSE(rig->IsChangingTimeScale());
+    EXPECT_FALSE(rig->IsManual());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), CameraManager::DEFAULT_FIXED_DELTA_TIME);
+    EXPECT_FLOAT_EQ(rig->CameraMain()->fieldOfView, CameraManager::FOV_DEFAULT);
+    StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "no blend left running";
+}
+
 TEST_F(CameraManagerTest, HitOverlayAndShakePlayOnTheirAnimators) {
     rig->PlayRainOnRed();
     EventManager::EmitEvent(Names::CAMERA_SHAKE);
