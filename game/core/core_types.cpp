@@ -12,7 +12,6 @@
 #include "game/core/sequences.h"
 #include "game/core/skeletal_events.h"
 #include "game/level/data_game.h"
-#include "game/level/game_scene_manager.h"
 #include "game/meta/rewrite_weapon_save.h"
 #include "game/services/advertising.h"
 #include "game/services/load_banner.h"
@@ -135,12 +134,6 @@ struct CoreReflection {
 };
 } // namespace Modules::Advertising
 
-namespace Zentrik {
-struct CoreReflection {
-    static void Register(engine::Registry&) {}
-};
-} // namespace Zentrik
-
 namespace Ostrevan {
 
 struct CoreReflection {
@@ -210,7 +203,6 @@ void RegisterCoreTypes(engine::Registry& registry) {
     Modules::UI::CoreReflection::Register(registry);
     Modules::Store::CoreReflection::Register(registry);
     Modules::Advertising::CoreReflection::Register(registry);
-    Zentrik::CoreReflection::Register(registry);
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
     registry.Component<Tamblo3D::InitScene>("InitScene");
 }
