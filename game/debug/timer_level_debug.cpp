@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/debug/console.h"
 #include "game/level/game_events.h"
+#include "game/level/game_manager.h"
 #include "game/level/level.h"
 
 namespace Ostrevan {
@@ -16,9 +17,6 @@ namespace {
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
-// Every created copy of a level template carries the 7-character suffix "(Clone)".
-constexpr size_t kCopySuffixLength = 7;
 
 } // namespace
 
@@ -105,9 +103,7 @@ void TimerLevelDebug::OnLevelEnd() {
     std::string levelName;
     if (engine::GameObject* tagged = world()->FindWithTag("LEVEL"))
         if (tagged->GetComponent<Zentrik::Level>()) {
-            const std::string& name = tagged->name();
-            // A name shorter than the suffix has no suffix to drop.
-            levelName = name.size() >= kCopySuffixLength ? name.substr(0, name.size() - kCopySuffixLength) : name;
+            levelName = Zentrik::WithoutCopySuffix(tagged->name());
         }
     engine::Text* text = _text.Get();
     Console::Print("Game Timer: " + levelName + " " + (text ? text->text : Format()), LogType::Log);

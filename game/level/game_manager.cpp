@@ -35,6 +35,12 @@ GameManager* GameManager::Instance() { return _instance.Get(); }
 
 std::string LevelNameOf(const std::string& objectName) { return objectName.substr(0, objectName.find('(')); }
 
+std::string WithoutCopySuffix(const std::string& objectName) {
+    constexpr size_t kCopySuffixLength = 7;
+    return objectName.size() < kCopySuffixLength ? objectName
+                                                 : objectName.substr(0, objectName.size() - kCopySuffixLength);
+}
+
 void GameManager::GetLevelName(const Level* level) {
     if (!level) {
         LevelName.clear();

@@ -44,5 +44,8 @@ private:
 
 // A level object's name up to its first "(" (the whole name when it has none).
 std::string LevelNameOf(const std::string& objectName);
+// A level object's name without the 7-character suffix every created copy carries ("(Clone)"), as the labels and
+// the timer show it; a shorter name is kept whole.
+std::string WithoutCopySuffix(const std::string& objectName);
 
 } // namespace Zentrik

@@ -32,8 +32,6 @@ namespace EventNames = MyUtilites::EventNames;
 
 // The raw preference that cycles over the ordinary list (shown by the bare-scene label).
 constexpr const char* kLevelKey = "LEVEL";
-// The suffix instantiation appends to a template's root name: "(Clone)".
-constexpr size_t kInstanceSuffixLength = 7;
 // Every won level lowers each stored weapon damage by this factor, down to the floor.
 constexpr float kDamageDecay = 0.98f;
 // Ordinary draws between two boss draws.
@@ -43,10 +41,6 @@ constexpr float kMaxRetryDelaySeconds = 30.0f;
 // After the asset loader's end-of-frame hook (10), so loads and instances it finished this frame are seen at once
 // and a ready level is reported before its components start.
 constexpr int kHookOrder = 20;
-
-std::string WithoutInstanceSuffix(const std::string& name) {
-    return name.size() < kInstanceSuffixLength ? name : name.substr(0, name.size() - kInstanceSuffixLength);
-}
 
 } // namespace
 
@@ -192,7 +186,7 @@ void GameSceneManager::MoveSpawnPoint(const EventData& data) {
     const Level* level = _loadLevel.Get();
     engine::Text* label = levelText ? levelText->GetComponent<engine::Text>() : nullptr;
     if (!label || !level || !data.IsInt()) return;
-    label->text = WithoutInstanceSuffix(level->gameObject()->name()) + "   " + std::to_string(data.AsInt());
+    label->text = WithoutCopySuffix(level->gameObject()->name()) + "   " + std::to_string(data.AsInt());
 }
 
 void GameSceneManager::OnLevelCountChanged(int) { Saves::DidBuildInCurrentLeve().SetValue(0); }
@@ -655,7 +649,7 @@ void GameSceneManager::UpdateLevelText() {
         return;
     }
     const Level* level = _loadLevel.Get();
-    label->text = level ? WithoutInstanceSuffix(level->gameObject()->name()) : std::string();
+    label->text = level ? WithoutCopySuffix(level->gameObject()->name()) : std::string();
 }
 
 } // namespace Zentrik
