@@ -84,6 +84,13 @@ void PrefsString::SetValue(const std::string& value) {
     OnChanged.Invoke(newValue);
 }
 
+void PrefsString::SetValueInMemory(const std::string& value) {
+    std::string newValue = value;
+    const bool same = _valueCached.has_value() && *_valueCached == newValue;
+    _valueCached = newValue;
+    if (!same) OnChanged.Invoke(newValue);
+}
+
 PrefsBool::PrefsBool(std::string key) : _key(std::move(key)) { SetValue(PrefsStore().GetInt(_key, 0) != 0); }
 
 PrefsBool::PrefsBool(std::string key, bool valueIfNone) : _key(std::move(key)) {

@@ -88,6 +88,9 @@ public:
     const std::string& Value() const;
     // The change operation; strings compare by content.
     void SetValue(const std::string& value);
+    // A value for this run only: cached and announced like SetValue, but the store keeps what it holds, so a
+    // crash or a kill brings back the stored value. The next SetValue writes again.
+    void SetValueInMemory(const std::string& value);
     const std::string& Key() const { return _key; }
 
     engine::Action<const std::string&> OnChanged;

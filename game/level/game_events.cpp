@@ -33,9 +33,12 @@ constexpr const char* kEventMeta = "Meta Screen Users";
 
 const char* LevelTypeName(LevelType type) {
     switch (type) {
-    case LevelType::Normal: return "Normal";
-    case LevelType::Bonus: return "Bonus";
-    case LevelType::Boss: return "Boss";
+        case LevelType::Normal:
+            return "Normal";
+        case LevelType::Bonus:
+            return "Bonus";
+        case LevelType::Boss:
+            return "Boss";
     }
     return "";
 }
@@ -192,6 +195,24 @@ void GameEvents::SkipLevel() {
     OpenPanel(PanelId::GameplayWin);
 }
 
+bool GameEvents::RaiseGameWin(LevelType levelType) {
+    if (_runState != RunState::Playing) {
+        Console::Print("GameEvents: a win is dropped, the level already has its result");
+        return false;
+    }
+    OnGameWin.Invoke(levelType);
+    return true;
+}
+
+bool GameEvents::RaiseGameOver(int typeLose) {
+    if (_runState != RunState::Playing) {
+        Console::Print("GameEvents: a loss is dropped, the level already has its result");
+        return false;
+    }
+    OnGameOver.Invoke(typeLose);
+    return true;
+}
+
 void GameEvents::GameWin(LevelType levelType) {
     if (!IsKnown(levelType)) return;
     if (_runState != RunState::Playing) {
@@ -201,26 +222,26 @@ void GameEvents::GameWin(LevelType levelType) {
     _runState = RunState::WinPanel;
     AnalyticsEventWin(levelType, "win");
     switch (levelType) {
-    case LevelType::Normal: {
-        Saves::LevelComplete().Add(1);
-        Saves::ChestKeys().Add(1);
-        Saves::LevelTryGun().Add(1);
-        DataProvider data{LevelType::Normal, Saves::SelectedTryGunItem().Value().empty()};
-        OpenPanel(PanelId::WinScreenUsual, &data);
-        break;
-    }
-    case LevelType::Bonus: {
-        Saves::LevelCompleteOther().Add(1);
-        DataProvider data{LevelType::Bonus};
-        OpenPanel(PanelId::WinScrennBonus, &data);
-        break;
-    }
-    case LevelType::Boss: {
-        Saves::LevelCompleteOther().Add(1);
-        DataProvider data{LevelType::Boss};
-        OpenPanel(PanelId::WinScreenBoss, &data);
-        break;
-    }
+        case LevelType::Normal: {
+            Saves::LevelComplete().Add(1);
+            Saves::ChestKeys().Add(1);
+            Saves::LevelTryGun().Add(1);
+            DataProvider data{LevelType::Normal, Saves::SelectedTryGunItem().Value().empty()};
+            OpenPanel(PanelId::WinScreenUsual, &data);
+            break;
+        }
+        case LevelType::Bonus: {
+            Saves::LevelCompleteOther().Add(1);
+            DataProvider data{LevelType::Bonus};
+            OpenPanel(PanelId::WinScrennBonus, &data);
+            break;
+        }
+        case LevelType::Boss: {
+            Saves::LevelCompleteOther().Add(1);
+            DataProvider data{LevelType::Boss};
+            OpenPanel(PanelId::WinScreenBoss, &data);
+            break;
+        }
     }
 }
 
@@ -341,7 +362,8 @@ void GameEvents::GunsReceived() {
 void GameEvents::AnalyticsEvent(LevelType levelType) {
     platform::AnalyticsParams params = LevelParams(AnalyticsLevel(world()), levelType);
     std::string tryNewGun = "none";
-    if (Saves::TryGunOpenPanel().Value() != 0) tryNewGun = Saves::SelectedTryGunItem().Value().empty() ? "cancel" : "use";
+    if (Saves::TryGunOpenPanel().Value() != 0)
+        tryNewGun = Saves::SelectedTryGunItem().Value().empty() ? "cancel" : "use";
     params.emplace_back("try_new_gun", std::move(tryNewGun));
     LogEvent(EVENT_LEVEL_START, params);
     platform::Analytics().Flush();

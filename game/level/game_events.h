@@ -9,17 +9,19 @@
 // subscribes its sixteen handlers when it wakes (so they run before every later subscriber); a later one destroys
 // its own object (at the end of the frame) and never becomes Instance. A level run has one result: the first
 // OnGameWin or OnGameOver decides it, a revive makes it undecided again, and each result panel closes once, so
-// "WIN" goes out at most once per level. The handlers need the event bus, Saves and the panel manager (opening is
-// skipped without one). Main thread only. Do not keep the Instance() pointer across frames; ask again.
+// "WIN" goes out at most once per level. Results are raised through RaiseGameWin and RaiseGameOver, which drop
+// a result the run already has before any listener hears it. The handlers need the event bus, Saves and the panel
+// manager (opening is skipped without one). Main thread only. Do not keep the Instance() pointer across frames; ask
+// again.
 #pragma once
 
 #include <string>
 
-#include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/routine.h"
+#include "engine/runtime/singleton.h"
 #include "game/level/level_type.h"
 
 namespace Ostrevan {
@@ -113,6 +115,13 @@ public:
     // Sends "skin_unlock" for a weapon id and an unlock type ("random_gift", "random_chest"...); no flush.
     void AnalyticsEventWeapon(const std::string& skinName, const std::string& unlockType);
 
+    // The one road by which the level flow announces a result: raises OnGameWin (OnGameOver) only while the level
+    // run has no result yet, so no listener hears a result that the run drops. False when it was dropped.
+    bool RaiseGameWin(LevelType levelType);
+    bool RaiseGameOver(int typeLose);
+    // True while the current level run has no result (started or revived, not yet won or lost).
+    bool IsUndecided() const { return _runState == RunState::Playing; }
+
     // Revivals used in the current level run; 0 at every start.
     int CountContinue() const { return countContinue; }
 
@@ -122,13 +131,13 @@ public:
 private:
     // Where the current level run stands; each state accepts only the events that may follow it.
     enum class RunState {
-        Playing,         // started, no result yet
-        Lost,            // the lose panel is up
-        WinPanel,        // a win (or skip) panel is up
-        TryGunBuyPanel,  // the trial-weapon purchase is up
+        Playing,        // started, no result yet
+        Lost,           // the lose panel is up
+        WinPanel,       // a win (or skip) panel is up
+        TryGunBuyPanel, // the trial-weapon purchase is up
         SurpriseBoxPanel,
         ChestsPanel,
-        Ended,           // "WIN" went out, or the level was given up or left
+        Ended, // "WIN" went out, or the level was given up or left
     };
 
     void Initialize();

@@ -41,12 +41,9 @@ void Level::OnEnable() {
     Modules::Saves::PrefsString& selected = Saves::SelectedStoreItem();
     _idWeapon = selected.Value();
     _weaponSwapped = true;
-    selected.SetValue(weapon->Id());
     // The swap lives in the record only: the store keeps the player's own choice under the key, so a crash during
     // the bonus level cannot leave the bonus weapon selected for good.
-    platform::PreferenceStore& store = Modules::Saves::PrefsStore();
-    store.SetString(selected.Key(), _idWeapon);
-    store.Save();
+    selected.SetValueInMemory(weapon->Id());
     EventManager::EmitEvent(EventNames::UPDATE_CONSTANTS);
 }
 

@@ -189,13 +189,14 @@ void PathManager::GoNextSpawnPoint() {
 
     if (c >= n) {
         LookAtFinish();
-        StartCoroutine(WinDelay());
+        StartWinDelay();
         return;
     }
     bool enemiesAhead = false;
     for (int k = indexChain; k < n; ++k) enemiesAhead = enemiesAhead || HoldsEnemies(Station(k));
     if (!enemiesAhead) {
-        StartCoroutine(MoveToFinish(indexChain));
+        _finishing = true;
+        _finish = StartCoroutine(MoveToFinish(indexChain));
         return;
     }
     StartCoroutine(MoveToEnemies(indexChain, indexEnemy));
@@ -242,7 +243,12 @@ engine::Routine PathManager::MoveToFinish(int indexChain) {
     LookAtFinish();
     for (int k = indexChain; k < StationCount(); ++k)
         if (SpawnPoint* station = Station(k); station && station->DoChaine()) co_await MoveToSpawn(k);
-    co_await WinDelay();
+    StartWinDelay();
+}
+
+void PathManager::StartWinDelay() {
+    _finishing = true;
+    _finish = StartCoroutine(WinDelay());
 }
 
 void PathManager::LookAtFinish() {
@@ -262,7 +268,8 @@ engine::Routine PathManager::WinDelay() {
     co_await engine::WaitForSeconds(TIME_DELAY_WIN_SCREEN);
     const GameSceneManager* scene = GameSceneManager::Instance();
     const Ostrevan::LevelType type = scene ? scene->LevelType() : Ostrevan::LevelType::Normal;
-    if (auto* hub = Ostrevan::GameEvents::Instance()) hub->OnGameWin(type);
+    // A level lost in the meantime drops the win; its revive starts the delay again.
+    if (auto* hub = Ostrevan::GameEvents::Instance()) _winRaised = hub->RaiseGameWin(type);
 }
 
 engine::Routine PathManager::UpdateTargetLook() {
@@ -327,6 +334,13 @@ void PathManager::OnKillHostage(const EventData& data) {
 }
 
 void PathManager::OnRecover() {
+    // A hostage that died on the way to a station moved the revive to that station's fight.
+    const bool hostageFight = _hostageForRecover && StationOfHostage(_hostageForRecover.Get()) >= _currentSpawnIndex &&
+                              Station(_currentSpawnIndex);
+    if (_finishing && !hostageFight) {
+        RecoverAtFinish();
+        return;
+    }
     if (!Station(_currentSpawnIndex)) {
         engine::Debug::LogWarning("PathManager: a revive with no station left to fight at");
         return;
@@ -372,9 +386,20 @@ void PathManager::RebuildStation(int index) {
     station->DoSpawn();
 }
 
+void PathManager::RecoverAtFinish() {
+    _hostageForRecover = nullptr;
+    if (_winRaised) return;
+    if (Player* player = _player.Get()) player->OnRecover(player->transform()->position());
+    LookAtFinish();
+    // A walk to the finish or a win delay still under way brings the win by itself, now that the level is
+    // undecided again; one that a loss stopped or whose win was dropped starts the delay again.
+    if (!_finish.IsRunning()) StartWinDelay();
+}
+
 void PathManager::PlayerRecover() {
     SpawnPoint* station = Station(_currentSpawnIndex);
     if (!station) return;
+    _finishing = false;
     const float d = FindNearPoint(_currentSpawnIndex);
     _currentDistance = d;
     _currentDistanceReached = d;

@@ -8,8 +8,9 @@
 // and the player is placed at the first anchor. "TAP_TO_PLAY" starts the walk; after the last station it waits
 // timeDelayWin, emits "MISSION_END", waits TIME_DELAY_WIN_SCREEN and raises GameEvents::OnGameWin with the level's
 // type. "KILL_HOSTAGE" stops every walk, "LEVEL_RECOVER" rebuilds the current fight after a revive, "DEFEATE"
-// freezes the current station. Lives and dies with its level. Main thread only; never move the path object
-// while the player walks (the legs read the sampled path).
+// freezes the current station. A level lost after its last fight (while walking to the finish or during the win
+// delay) has its win dropped by the hub; a revive then resumes the finish, so the win comes again. Lives and dies with
+// its level. Main thread only; never move the path object while the player walks (the legs read the sampled path).
 #pragma once
 
 #include <vector>
@@ -89,6 +90,8 @@ private:
     void CallbackAllEnemyDead();
     void RebuildStation(int index);
     void PlayerRecover();
+    void RecoverAtFinish();
+    void StartWinDelay();
 
     engine::Routine WaitLevelProgressBar();
     engine::Routine MoveToEnemies(int indexChain, int indexEnemy);
@@ -106,6 +109,11 @@ private:
     engine::Ref<Zentrik::Hostage> _hostageForRecover;
     std::vector<float> _distanceAnchor;
     bool _walkStarted = false;
+    // Past the last fight: the walk to the finish or the win delay has begun.
+    bool _finishing = false;
+    // The hub heard this level's win.
+    bool _winRaised = false;
+    engine::RoutineHandle _finish;
 };
 
 } // namespace Zentrik

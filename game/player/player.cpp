@@ -262,7 +262,7 @@ void Player::OnAllEnemyDestroy() { LookingOFF(); }
 
 engine::Routine Player::DelayLose(int typeLose) {
     co_await engine::WaitForSeconds(DELAY_LOSE);
-    if (auto* hub = Ostrevan::GameEvents::Instance()) hub->OnGameOver(typeLose);
+    if (auto* hub = Ostrevan::GameEvents::Instance()) hub->RaiseGameOver(typeLose);
 }
 
 } // namespace Zentrik

@@ -1,6 +1,9 @@
 #include "game/services/advertising_adapter.h"
 
+#include <cmath>
+
 #include "engine/runtime/log.h"
+#include "engine/runtime/world.h"
 #include "game/core/saves.h"
 #include "game/debug/console.h"
 
@@ -10,6 +13,8 @@ namespace {
 using Modules::Advertising::Advertising;
 
 engine::ListenerKey RelayKey(const AdvertisingAdapter* adapter) { return engine::ListenerKey::Tagged(adapter); }
+
+float g_standInVideoSeconds = 0.0f;
 
 } // namespace
 
@@ -38,9 +43,25 @@ void AdvertisingAdapter::RelayAvailability(bool available) { OnRewardedVideoAvai
 
 bool AdvertisingAdapter::HasNoAds() { return Modules::Saves::Saves::PurchaseNoAds().Value() == 1; }
 
+float AdvertisingAdapter::StandInVideoSeconds() { return g_standInVideoSeconds; }
+
+void AdvertisingAdapter::SetStandInVideoSeconds(float seconds) {
+    g_standInVideoSeconds = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+}
+
 void AdvertisingAdapter::ShowRewardedVideo(std::function<void()> callback, AdPlacement, const std::string&) {
-    if (HasNoAds()) Console::Print("Purchase ads successful");
-    if (callback) callback();
+    if (HasNoAds()) {
+        Console::Print("Purchase ads successful");
+        if (callback) callback();
+        return;
+    }
+    engine::World* world = engine::World::Current();
+    if (!callback || g_standInVideoSeconds <= 0.0f || !world) {
+        if (callback) callback();
+        return;
+    }
+    // The video runs in real time: a slowed game does not make it longer.
+    world->timers().Delay(nullptr, "RewardedVideoStandIn", g_standInVideoSeconds, std::move(callback), true);
 }
 
 void AdvertisingAdapter::ShowInterstitial(std::function<void()> callback, AdPlacement) {

@@ -28,7 +28,8 @@ public:
     // Starts the wrapper (unless it auto-initialised) and relays its rewarded availability. Once, by GameSystem.
     void InitAds();
 
-    // Shows a rewarded video; callback runs when the reward is paid (at once for now, and with no-ads).
+    // Shows a rewarded video; callback runs when the reward is paid: with no-ads at once, else once the stand-in
+    // video has played (StandInVideoSeconds of real time; at once when 0).
     void ShowRewardedVideo(std::function<void()> callback, AdPlacement adPlacement, const std::string& weaponName = "");
     // Shows an interstitial; callback runs when it is over (at once for now, and with no-ads).
     void ShowInterstitial(std::function<void()> callback, AdPlacement adPlacement);
@@ -41,6 +42,11 @@ public:
     bool IsRewardedVideoAvailable() const;
     // The wrapper's interstitial readiness.
     bool IsInterstitialVideoAvailable() const;
+
+    // Real seconds a stand-in rewarded video plays before it pays; default 0 (at once). Tests and runs that model
+    // a real video set it; it holds for the whole process until set again.
+    static float StandInVideoSeconds();
+    static void SetStandInVideoSeconds(float seconds);
 
     // Relay of the wrapper's rewarded availability.
     engine::Action<bool> OnRewardedVideoAvailabilityChanged;

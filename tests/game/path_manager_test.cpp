@@ -5,12 +5,15 @@
 
 #include "engine/path/vertex_path.h"
 #include "game/core/event_names.h"
+#include "game/core/game_system.h"
+#include "game/core/saves.h"
 #include "game/level/chain_steps.h"
 #include "game/level/do_chaine.h"
 #include "game/level/game_events.h"
 #include "game/level/path_manager.h"
 #include "game/level/spawn_point.h"
 #include "game/player/player.h"
+#include "game/services/advertising_adapter.h"
 #include "tests/game/rail_fixture.h"
 
 namespace rail_test {
@@ -197,6 +200,65 @@ TEST_F(PathManagerTest, AfterTheOnlyFightTheRemainingStationsPlayTheirStepsBefor
     EXPECT_FALSE(player->IsLooking()) << "no finish marker: the player stops looking around";
 }
 
+// A loss after the last fight drops the win the hub has not heard yet; the revive, a rewarded video that plays
+// 2.5 s, brings the finish back, and the level ends with one win and one "WIN".
+TEST_F(PathManagerTest, ALossAfterTheLastFightIsRevivedIntoExactlyOneWin) {
+    struct Case {
+        const char* name;
+        const char* loss;  // the bus event that loses the level
+        const char* after; // the milestone it comes after
+    };
+    const Case cases[] = {
+        {"defeat in the win delay", Names::DEFEATE, Names::MISSION_END},
+        {"hostage in the win delay", Names::KILL_HOSTAGE, Names::MISSION_END},
+        {"defeat on the walk to the finish", Names::DEFEATE, "STEP S1"},
+    };
+    Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(2.5f);
+    int overs = 0;
+    hub->OnGameOver.AddAnonymous([&](int) { ++overs; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeLevel({{1}, {}, {}}, 3);
+        // Keys would open the chest room after the third win instead of ending in "WIN".
+        Modules::Saves::Saves::ChestKeys().SetValue(0);
+        hub->OnGameStart.Invoke(Ostrevan::LevelType::Normal);
+        wins.clear();
+        overs = 0;
+        EventManager::EmitEvent(Names::TAP_TO_PLAY);
+        ASSERT_TRUE(RunUntil([&] { return Happened(Names::ACTIVATED_SPAWN_POINT, 0); }, 5.0));
+        KillStation(0);
+        ASSERT_TRUE(RunUntil([&] { return Happened(c.after); }, 20.0));
+        EventManager::EmitEvent(c.loss);
+        ASSERT_TRUE(RunUntil([&] { return overs == 1; }, 2.0));
+        EXPECT_FALSE(hub->IsUndecided());
+
+        double revivedAt = -1.0;
+        Ostrevan::GameSystem::Instance().AdvertisingAdapter().ShowRewardedVideo(
+            [&] {
+                revivedAt = world->time().unscaledTime;
+                hub->OnRestoreGame.Invoke();
+                EventManager::EmitEvent(Names::LEVEL_RECOVER);
+            },
+            Ostrevan::AdPlacement::Fail_Restore);
+        const double videoFrom = world->time().unscaledTime;
+        ASSERT_TRUE(RunUntil([&] { return !wins.empty(); }, 15.0));
+        EXPECT_GE(revivedAt - videoFrom, 2.5 - 1e-6);
+        EXPECT_GT(world->time().unscaledTime, revivedAt) << "the win is heard only after the revive";
+        RunFor(5.0);
+        EXPECT_EQ(wins.size(), 1u) << "one win, the dropped one never heard";
+        hub->OnWinClosed.Invoke(false, Ostrevan::LevelType::Normal);
+        hub->OnWinClosed.Invoke(false, Ostrevan::LevelType::Normal);
+        EXPECT_EQ(EventsNamed(Names::WIN).size(), 1u);
+
+        world->Destroy(world->Find("Level"));
+        world->Destroy(world->Find("Player"));
+        world->Destroy(world->Find("Finish"));
+        Frames(1);
+        events.clear();
+    }
+    Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(0.0f);
+}
+
 TEST_F(PathManagerTest, ALevelWithoutEnemiesGoesStraightToTheFinish) {
     MakeLevel({{}, {}}, 2);
     EventManager::EmitEvent(Names::TAP_TO_PLAY);
@@ -314,6 +376,8 @@ TEST_F(PathManagerTest, AHostageKilledOnTheWayMovesTheRevivalToItsStation) {
     engine::Ref<Zentrik::EnemyPuppet> before = StationAt(2)->Enemys()[0];
     events.clear();
 
+    // The revive the lose panel pays for: the hub hears it first, then the camera rig's "LEVEL_RECOVER".
+    hub->OnRestoreGame.Invoke();
     EventManager::EmitEvent(Names::LEVEL_RECOVER);
     EXPECT_FALSE(before);
     EXPECT_TRUE(EnemyAt(2, 0)->IsActivated());

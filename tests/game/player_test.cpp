@@ -119,7 +119,7 @@ struct LegCase {
     float coeffPlayerSpeed;
     float timeScale;
     float frameSeconds;
-    long long frames;  // from the frame of StartMove to the frame of "PLAYER_END_MOVE"
+    long long frames; // from the frame of StartMove to the frame of "PLAYER_END_MOVE"
 };
 
 class PlayerLegTest : public PlayerTest, public ::testing::WithParamInterface<LegCase> {};
@@ -172,7 +172,7 @@ TEST_F(PlayerTest, SpeedCurveIsSampledOverTheFractionOfTheLegCovered) {
     // The first step samples the curve at 0 (value 1).
     EXPECT_FLOAT_EQ(reached[0] - 2.0f, kSpeed);
     // The last step samples it just below 1: from fraction f the step is speed x (1 + f).
-    const size_t last = reached.size() - 2;  // the frame of "PLAYER_END_MOVE" does not step
+    const size_t last = reached.size() - 2; // the frame of "PLAYER_END_MOVE" does not step
     const float before = reached[last - 1];
     const float fraction = (before - 2.0f) / 10.0f;
     EXPECT_LT(fraction, 1.0f);
@@ -273,7 +273,7 @@ TEST_F(PlayerTest, SurvivorIsLockedOnlyWhenTheLastLockIsOlderThanTheDelay) {
         ASSERT_EQ(rig->PointLook(), engine::Vector3(0, 0, 10));
         StepSeconds(c.secondsSinceLock);
 
-        second->Kill();  // "ON_KILL_ENEMY" asks the rig to search again
+        second->Kill(); // "ON_KILL_ENEMY" asks the rig to search again
         EXPECT_EQ(rig->LookingEnemyCaptured(), c.locks);
         EXPECT_EQ(rig->EnemyCaptured(), c.locks ? first : nullptr);
         EXPECT_EQ(rig->PointLook(), engine::Vector3(0, 0, 10));
@@ -282,7 +282,9 @@ TEST_F(PlayerTest, SurvivorIsLockedOnlyWhenTheLastLockIsOlderThanTheDelay) {
     }
 }
 
-TEST_F(PlayerTest, DefeatAndKilledHostageInOneFrameRaiseTwoLoseNotificationsOneSecondLater) {
+// Both losses start their second; the first to end decides the level, and the hub drops the other before any
+// listener hears it.
+TEST_F(PlayerTest, DefeatAndKilledHostageInOneFrameRaiseOneLoseNotificationOneSecondLater) {
     Player* rig = MakeRig();
     ASSERT_TRUE(rig);
     std::vector<std::pair<int, double>> raised;
@@ -296,11 +298,9 @@ TEST_F(PlayerTest, DefeatAndKilledHostageInOneFrameRaiseTwoLoseNotificationsOneS
     EXPECT_TRUE(raised.empty());
     StepSeconds(0.1f);
 
-    ASSERT_EQ(raised.size(), 2u);
+    ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].first, 0);
-    EXPECT_EQ(raised[1].first, 1);
     EXPECT_GE(raised[0].second - emitted, Player::DELAY_LOSE - 1e-6);
-    EXPECT_DOUBLE_EQ(raised[0].second, raised[1].second);
 }
 
 TEST_F(PlayerTest, BlockRotateCameraXKeepsTheWalkingTurnLevelButNotTheStandingOne) {
@@ -323,8 +323,7 @@ TEST_F(PlayerTest, BlockRotateCameraXKeepsTheWalkingTurnLevelButNotTheStandingOn
             EXPECT_GT(walked.y, 0.1f);
         }
         // The head follows the body by at most a degree a frame: it ends close to the body's facing.
-        EXPECT_LT(engine::Math::Angle(rig->transform()->Find("head")->rotation(), rig->transform()->rotation()),
-                  5.0f);
+        EXPECT_LT(engine::Math::Angle(rig->transform()->Find("head")->rotation(), rig->transform()->rotation()), 5.0f);
 
         StepSeconds(1.0f);
         EXPECT_GT(rig->transform()->forward().y, walked.y + 0.05f) << "standing, the look follows the full direction";

@@ -242,6 +242,7 @@ TEST_F(SceneManagerTest, ABonusLevelPlaysWeaponTenAndGivesTheSelectionBack) {
         int constants = 0;
         EventManager::StartListening(EventNames::UPDATE_CONSTANTS, engine::ListenerKey::Tagged(this),
                                      [&](const MyUtilites::EventData&) { ++constants; });
+        store.ResetRecord();
         Launch();
         ASSERT_EQ(LevelInPlay(), "Bo");
         EXPECT_EQ(Saves::SelectedStoreItem().Value(), "Laser");
@@ -254,6 +255,8 @@ TEST_F(SceneManagerTest, ABonusLevelPlaysWeaponTenAndGivesTheSelectionBack) {
             EventManager::EmitEvent(trigger);
         EXPECT_EQ(Saves::SelectedStoreItem().Value(), "Rifle");
         EXPECT_EQ(store.GetString("SelectedStoreItem"), "Rifle");
+        // The swap lives in memory only: a kill at any moment of the level finds the player's own weapon stored.
+        for (const std::string& call : store.Log()) EXPECT_NE(call, "SetString SelectedStoreItem Laser");
         EndRun();
     }
 }
