@@ -181,6 +181,10 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (engine::Application::isStopped()) {
+            std::fprintf(stderr, "zentrik: stopped: %s\n", engine::Application::stopReason().c_str());
+            status = 1;
+        }
         frames = host.world().time().frameCount;
         gameTime = host.world().time().time;
         host.Shutdown();

@@ -72,6 +72,15 @@ bool ReadJsonFile(const std::string& fileName, nlohmann::json& out, std::string&
     return true;
 }
 
+bool AssetFileOpens(const std::string& root, const std::string& path) {
+    if (!CheckAssetPath(path).empty()) return false;
+    const std::string fileName = AssetFileName(root, path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
+    std::ifstream in(fileName, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
 bool ReadAssetJson(const std::string& root, const std::string& path, nlohmann::json& out, std::string& error) {
     if (std::string why = CheckAssetPath(path); !why.empty()) {
         error = why;

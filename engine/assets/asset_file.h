@@ -41,6 +41,9 @@ std::string AssetFileName(const std::string& root, const std::string& path);
 // Reads and parses root/path. On failure returns false and sets error to "<file>: <reason>".
 bool ReadAssetJson(const std::string& root, const std::string& path, nlohmann::json& out, std::string& error);
 
+// True when root/path is a checked path to a regular file that can be opened for reading now.
+bool AssetFileOpens(const std::string& root, const std::string& path);
+
 // Reads and parses a file given by its full name (build lists, tests). Errors name the file.
 bool ReadJsonFile(const std::string& fileName, nlohmann::json& out, std::string& error);
 

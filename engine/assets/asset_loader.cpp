@@ -23,6 +23,7 @@ std::vector<AssetLoader*>& Loaders() {
 struct Parsed {
     std::shared_ptr<const TemplateDef> def;
     std::string error;
+    bool forGood = false;
 };
 
 } // namespace
@@ -33,6 +34,7 @@ struct AssetHandle::Entry {
     int refs = 0;
     bool done = false;
     bool failed = false;
+    bool failedForGood = false;
     std::string error;
     std::shared_ptr<const TemplateDef> asset;
 };
@@ -50,6 +52,7 @@ bool AssetHandle::isDone() const { return _entry->done; }
 bool AssetHandle::failed() const { return _entry->failed; }
 const std::string& AssetHandle::path() const { return _entry->path; }
 const std::string& AssetHandle::error() const { return _entry->error; }
+bool AssetHandle::failedForGood() const { return _entry->failedForGood; }
 std::shared_ptr<const TemplateDef> AssetHandle::asset() const { return _released ? nullptr : _entry->asset; }
 
 // ---- AssetLoader ----
@@ -87,18 +90,20 @@ AssetLoader* AssetLoader::Instance() {
     return nullptr;
 }
 
-std::shared_ptr<AssetHandle> AssetLoader::FailedHandle(const std::string& path, const std::string& error) {
+std::shared_ptr<AssetHandle> AssetLoader::FailedHandle(const std::string& path, const std::string& error,
+                                                       bool forGood) {
     auto entry = std::make_shared<AssetHandle::Entry>();
     entry->path = path;
     entry->done = true;
     entry->failed = true;
+    entry->failedForGood = forGood;
     entry->error = error;
     Debug::LogError("Asset '" + path + "' couldn't be loaded: " + error);
     return std::make_shared<AssetHandle>(std::move(entry));
 }
 
 std::shared_ptr<AssetHandle> AssetLoader::Load(const std::string& path) {
-    if (std::string why = CheckAssetPath(path); !why.empty()) return FailedHandle(path, why);
+    if (std::string why = CheckAssetPath(path); !why.empty()) return FailedHandle(path, why, true);
     for (auto& p : _entries) {
         if (p->entry->path == path) {
             ++p->entry->refs;
@@ -106,7 +111,8 @@ std::shared_ptr<AssetHandle> AssetLoader::Load(const std::string& path) {
         }
     }
     const Registry* registry = _registry ? _registry : Registry::Current();
-    if (!registry) return FailedHandle(path, "no component registry: create a Registry before loading templates");
+    if (!registry)
+        return FailedHandle(path, "no component registry: create a Registry before loading templates", false);
 
     auto pending = std::make_unique<Pending>();
     pending->entry = std::make_shared<AssetHandle::Entry>();
@@ -116,10 +122,13 @@ std::shared_ptr<AssetHandle> AssetLoader::Load(const std::string& path) {
         pending->job = std::async(std::launch::async, [root = _root, path, registry] {
             Parsed parsed;
             parsed.def = LoadTemplateFile(root, path, *registry, TreeKind::Template, parsed.error);
+            // A file that opens was read: what failed is its content (or a file it names), which a retry
+            // cannot mend.
+            if (!parsed.def) parsed.forGood = AssetFileOpens(root, path);
             return parsed;
         });
     } catch (const std::system_error& e) {
-        return FailedHandle(path, std::string("no worker thread: ") + e.what());
+        return FailedHandle(path, std::string("no worker thread: ") + e.what(), false);
     }
     auto handle = std::make_shared<AssetHandle>(pending->entry);
     _entries.push_back(std::move(pending));
@@ -252,6 +261,7 @@ void AssetLoader::OnEndOfFrame() {
             continue;
         }
         entry.failed = true;
+        entry.failedForGood = parsed.forGood;
         entry.error = parsed.error;
         Debug::LogError("Asset '" + entry.path + "' couldn't be loaded: " + parsed.error);
         // Forget the failure, so a later load of the path reads the file again.

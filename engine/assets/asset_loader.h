@@ -8,10 +8,11 @@
 //   loader.Release(handle);                                     // the last release frees the parsed template
 //
 // Rules: two loads of one path share one parse and count two references; each handle is released once. A
-// failed load logs one error naming the file (and the JSON path), completes its handles with failed(), and
-// is forgotten, so a later load tries again. Paths are relative to the assets root and may not leave it.
-// Completions happen in the loader's end-of-frame hook, never on the worker. Main thread only; one loader per
-// world; destroy it before its world. Never keep a GameObject* from Instantiate across frames: keep a Ref.
+// failed load logs one error naming the file (and the JSON path), completes its handles with failed() (and
+// failedForGood() when the file was read but its content refused), and is forgotten, so a later load tries again. Paths
+// are relative to the assets root and may not leave it. Completions happen in the loader's end-of-frame hook, never on
+// the worker. Main thread only; one loader per world; destroy it before its world. Never keep a GameObject* from
+// Instantiate across frames: keep a Ref.
 #pragma once
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
     const std::string& path() const;
     // Why the load failed ("" while it has not).
     const std::string& error() const;
+    // The load failed on the file's content (bad JSON, a refused field or path), not on reading it: loading it
+    // again gives the same failure until the file is changed. False for a read that may pass later.
+    bool failedForGood() const;
     // The checked template; null until done, when the load failed, or once every handle of it is released.
     std::shared_ptr<const TemplateDef> asset() const;
     bool released() const { return _released; }
@@ -119,7 +123,7 @@ private:
     struct Pending;
     void OnEndOfFrame();
     void StepInstantiation(InstantiateOperation& op);
-    std::shared_ptr<AssetHandle> FailedHandle(const std::string& path, const std::string& error);
+    std::shared_ptr<AssetHandle> FailedHandle(const std::string& path, const std::string& error, bool forGood);
 
     World& _world;
     std::string _root;

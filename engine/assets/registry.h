@@ -143,7 +143,9 @@ struct ImportSource {
 
 // Writes the template document that document stands for into out; or returns false with error set to
 // "<JSON path in document>: <message>" (the caller names the file). Runs on loader threads: it must be a pure
-// function of its input and of the asset files it reads, and must touch no engine state.
+// function of its input and of the asset files it reads, and must touch no engine state. Any JSON object of out
+// may carry "$origin": "<JSON path in document>", the part of the source it was made from; the key is taken out
+// before the template is read, and an error the template raises at or under that object names the source path.
 using TemplateImporter = std::function<bool(const nlohmann::json& document, const ImportSource& source,
                                             nlohmann::json& out, std::string& error)>;
 

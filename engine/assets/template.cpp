@@ -249,7 +249,7 @@ public:
                 const ComponentDef& c = o.components[j];
                 ctx.SetPath(c.path + "/fields");
                 if (!ReadFields(*c.type, c.type->componentSelf(_components[i][j].Get()), c.fields, ctx)) {
-                    error = _def.source + ": " + ctx.error();
+                    error = ToSourcePath(_def.source + ": " + ctx.error(), _def.source, _def.origins);
                     return false;
                 }
             }
@@ -346,6 +346,50 @@ std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document,
     return def;
 }
 
+namespace {
+
+std::string PointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) out += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+    return out;
+}
+
+// Takes every "$origin" key out of an imported document, noting where it stood.
+void TakeOrigins(nlohmann::json& value, const std::string& at, std::vector<TemplateDef::Origin>& out) {
+    if (value.is_object()) {
+        if (auto it = value.find("$origin"); it != value.end()) {
+            if (it->is_string()) out.push_back({at, it->get<std::string>()});
+            value.erase(it);
+        }
+        for (auto it = value.begin(); it != value.end(); ++it)
+            TakeOrigins(it.value(), at + "/" + PointerToken(it.key()), out);
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) TakeOrigins(value[i], at + "/" + std::to_string(i), out);
+    }
+}
+
+} // namespace
+
+std::string ToSourcePath(const std::string& error, const std::string& file,
+                         const std::vector<TemplateDef::Origin>& origins) {
+    const std::string head = file + ": ";
+    if (origins.empty() || error.rfind(head, 0) != 0) return error;
+    const size_t pointerEnd = error.find(": ", head.size());
+    if (pointerEnd == std::string::npos || error.compare(head.size(), 1, "/") != 0) return error;
+    const std::string pointer = error.substr(head.size(), pointerEnd - head.size());
+    const TemplateDef::Origin* best = nullptr;
+    for (const TemplateDef::Origin& o : origins) {
+        const bool under = pointer.rfind(o.imported, 0) == 0 &&
+                           (pointer.size() == o.imported.size() || pointer[o.imported.size()] == '/');
+        if (under && (!best || o.imported.size() > best->imported.size())) best = &o;
+    }
+    if (!best) return error;
+    // What lies below the origin is named as a path inside what it made ("/player/rig: /components/0/...").
+    const std::string below = pointer.substr(best->imported.size());
+    return head + (best->source.empty() ? std::string("/") : best->source) + (below.empty() ? "" : ": " + below) +
+           error.substr(pointerEnd);
+}
+
 std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,
                                                     const Registry& registry, TreeKind kind, std::string& error) {
     nlohmann::json document;
@@ -377,7 +421,16 @@ std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoo
         error = file + ": " + (why.empty() ? "the " + format->get<std::string>() + " importer refused the file" : why);
         return nullptr;
     }
-    return ParseTemplate(imported, file, registry, kind, error, assetsRoot);
+    std::vector<TemplateDef::Origin> origins;
+    TakeOrigins(imported, "", origins);
+    auto def = ParseTemplate(imported, file, registry, kind, error, assetsRoot);
+    if (!def) {
+        error = ToSourcePath(error, file, origins);
+        return nullptr;
+    }
+    // Just made and not yet shared: the origins go with it, for the messages of its instantiation.
+    std::const_pointer_cast<TemplateDef>(def)->origins = std::move(origins);
+    return def;
 }
 
 GameObject* Instantiate(const TemplateDef& def, World& world, const InstantiateDef& where, std::string* error) {

@@ -66,11 +66,17 @@ struct TemplateDef {
         int object = -1;
         int component = -1;  // -1 when the id names the object
     };
+    // A part of an imported file's output and the JSON path in the file it was made from ("$origin").
+    struct Origin {
+        std::string imported;
+        std::string source;
+    };
     std::string source;  // the file name that starts every message
     TreeKind kind = TreeKind::Template;
     const Registry* registry = nullptr;
     std::vector<ObjectDef> objects;
     std::map<std::string, Target, std::less<>> ids;
+    std::vector<Origin> origins; // imported files only: messages name the file's own paths through these
 };
 
 // Deepest object hierarchy a file may have.
@@ -81,6 +87,10 @@ inline constexpr int kMaxHierarchyDepth = 128;
 std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
                                                  const Registry& registry, TreeKind kind, std::string& error,
                                                  const std::string& assetsRoot = {});
+// An error "<file>: <JSON path>: <message>" of an imported file's template, with the path made the file's own by
+// the innermost origin at or above it ("<file>: <origin>: <path below it>: <message>"); others come back as they are.
+std::string ToSourcePath(const std::string& error, const std::string& file,
+                         const std::vector<TemplateDef::Origin>& origins);
 // Reads assetsRoot/path and checks it; any thread. A document with a top-level "format" member is first handed
 // to the registry's importer of that format, and its output is checked as the file; errors name the file.
 std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/runtime/log.h"
+
 namespace engine {
 namespace {
 
@@ -16,6 +18,7 @@ struct State {
     std::string assetsPath = "assets";
     int targetFrameRate = -1;
     bool quitting = false;
+    std::optional<std::string> stopReason;
     bool lockstepLoads = false;
 };
 
@@ -58,6 +61,22 @@ void Application::SetLockstepLoads(bool lockstep) { Get().lockstepLoads = lockst
 
 void Application::Quit() { Get().quitting = true; }
 bool Application::isQuitting() { return Get().quitting; }
+
+void Application::Stop(const std::string& reason) {
+    State& s = Get();
+    s.quitting = true;
+    if (s.stopReason) return;
+    s.stopReason = reason.empty() ? std::string("the run was stopped") : reason;
+    Debug::LogError(*s.stopReason + "; the game stops");
+}
+
+bool Application::isStopped() { return Get().stopReason.has_value(); }
+
+const std::string& Application::stopReason() {
+    static const std::string none;
+    const State& s = Get();
+    return s.stopReason ? *s.stopReason : none;
+}
 
 void Application::ResetForTests() { Get() = State{}; }
 

@@ -2,8 +2,9 @@
 //
 // The state is process-wide and main-thread only. app/ sets the folders at start-up; a test sets what it
 // needs and calls ResetForTests (in its fixture) so nothing leaks into the next test. Quit only raises a flag:
-// the frame loop in app/ sees it and ends the run in order, saving what must be saved. Whether this is a
-// development build is fixed at compile time (the dev and asan presets); never turn it into a run-time switch.
+// the frame loop in app/ sees it and ends the run in order, saving what must be saved. Stop is Quit for a fault.
+// Whether this is a development build is fixed at compile time (the dev and asan presets); never turn it into a
+// run-time switch.
 #pragma once
 
 #include <string>
@@ -45,6 +46,14 @@ public:
     // Asks the frame loop to end the run after the current frame.
     static void Quit();
     static bool isQuitting();
+
+    // Stops the run for a fault it cannot pass (start-up without its settings, nothing left to play): logs the
+    // reason once as an error and quits; the world runs no further frame, so nothing goes on against what is
+    // missing, and the frame loop ends the run with a failure status. A later Stop keeps the first reason.
+    static void Stop(const std::string& reason);
+    static bool isStopped();
+    // The reason given to the first Stop; "" while running.
+    static const std::string& stopReason();
 
     // Every value back to its default.
     static void ResetForTests();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 
 namespace engine {
@@ -324,6 +325,8 @@ void World::RunFixedStep() {
 }
 
 void World::Step(float unscaledDeltaSeconds) {
+    // A stopped run has lost what its objects depend on: no object runs again.
+    if (Application::isStopped()) return;
     ++_time.frameCount;
     float unscaled = std::clamp(unscaledDeltaSeconds, 0.0f, _time.maximumDeltaTime);
     _time.unscaledDeltaTime = unscaled;

@@ -11,7 +11,8 @@
 //   7. LateUpdate;
 //   8. pending destructions; render hooks;
 //   9. routines waiting for the end of the frame; pending destructions again; end-of-frame hooks (scene loads).
-// Every engine callback runs inside a catch that logs the exception and goes on with the next one.
+// Every engine callback runs inside a catch that logs the exception and goes on with the next one. Once the
+// application is stopped (Application::Stop), Step does nothing.
 // Destroy is deferred to the next destruction point; DestroyImmediate detaches at once but frees the memory
 // only at the next destruction point, so a component may destroy its own object from inside a callback.
 // The World made first becomes Current(); game code reaches it through the static helpers.

@@ -43,6 +43,10 @@ bool LevelCompiler::CheckAnchors(const std::vector<Vector3>& points, const std::
 bool LevelCompiler::ReadSpawn(const json& spawn, const std::string& path, const Vector3& anchor, Spawn& out) {
     if (!Keys(spawn, path, {"position", "rotationY", "enemy", "delay", "target", "patrol"})) return false;
     if (!ReadVector(spawn, "position", path, out.position, true)) return false;
+    if (!FloorUnder(out.position))
+        return Fail(Join(path, "position"),
+                    "no floor within " + Number(kFloorReach) +
+                        " m below the enemy's hips: it would fall for ever (add one to floors)");
     // By default an enemy faces the point the player stops at.
     Vector3 toStation = anchor - out.position;
     out.rotationY =
@@ -52,7 +56,7 @@ bool LevelCompiler::ReadSpawn(const json& spawn, const std::string& path, const 
     if (!CheckAssetFile(out.enemy, Join(path, "enemy"), "the enemy template")) return false;
     if (Member(spawn, "delay")) {
         float delay = 0.0f;
-        if (!ReadFloat(spawn, "delay", path, delay, Range::AtLeast(0))) return false;
+        if (!ReadFloat(spawn, "delay", path, delay, Range::Seconds())) return false;
         out.delay = delay;
     }
     if (Member(spawn, "target")) {
@@ -96,7 +100,7 @@ bool LevelCompiler::ReadStep(const json& step, const std::string& path, int stat
         out = {{"type", "SlowMo"}, {"_timeScale", timeScale}};
     } else if (kind == "Wait") {
         float time = 0.0f;
-        if (!Keys(step, path, {"kind", "time"}) || !ReadFloat(step, "time", path, time, Range::AtLeast(0), true))
+        if (!Keys(step, path, {"kind", "time"}) || !ReadFloat(step, "time", path, time, Range::Seconds(), true))
             return false;
         out = {{"type", "Wait"}, {"_time", time}};
     } else if (kind == "SetLookTarget") {
@@ -148,6 +152,33 @@ bool LevelCompiler::ReadStep(const json& step, const std::string& path, int stat
     return true;
 }
 
+bool LevelCompiler::FloorUnder(const Vector3& feet) const {
+    const Vector3 from = feet + Vector3(0.0f, kHipsAboveFeet, 0.0f);
+    for (const FloorBox& floor : _floors) {
+        // The ray straight down, in the box's own frame, against its slabs.
+        const engine::Quaternion toLocal = glm::inverse(floor.rotation);
+        const Vector3 origin = toLocal * (from - floor.center);
+        const Vector3 direction = toLocal * Vector3(0.0f, -1.0f, 0.0f);
+        float enter = 0.0f, leave = kFloorReach;
+        bool misses = false;
+        for (int axis = 0; axis < 3 && !misses; ++axis) {
+            const float half = floor.halfSize[axis];
+            if (std::abs(direction[axis]) < 1e-6f) {
+                misses = std::abs(origin[axis]) > half;
+                continue;
+            }
+            float t0 = (-half - origin[axis]) / direction[axis];
+            float t1 = (half - origin[axis]) / direction[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            misses = enter > leave;
+        }
+        if (!misses) return true;
+    }
+    return false;
+}
+
 bool LevelCompiler::ReadStation(const json& station, const std::string& path, int index, const Vector3& anchor,
                                 json& object, std::vector<Spawn>& spawns) {
     if (!Keys(station, path, {"name", "offsetRespawn", "delayEventDeadAllEnemy", "spawns", "hostageOnSpawn", "steps"}))
@@ -156,7 +187,7 @@ bool LevelCompiler::ReadStation(const json& station, const std::string& path, in
     Vector3 offset(0.0f, 0.03f, 0.0f);
     float delayDead = 0.75f;
     if (!ReadString(station, "name", path, name) || !ReadVector(station, "offsetRespawn", path, offset, false) ||
-        !ReadFloat(station, "delayEventDeadAllEnemy", path, delayDead, Range::AtLeast(0)))
+        !ReadFloat(station, "delayEventDeadAllEnemy", path, delayDead, Range::Seconds()))
         return false;
     const json* spawnList = ReadArray(station, "spawns", path);
     if (!spawnList) return false;
@@ -178,11 +209,13 @@ bool LevelCompiler::ReadStation(const json& station, const std::string& path, in
     size_t lastTarget = 0;
     for (size_t j = 0; j < spawns.size(); ++j) {
         const Spawn& s = spawns[j];
-        templates.push_back({{"asset", s.enemy}});
+        const std::string at = Join(Join(path, "spawns"), j);
+        templates.push_back({{"asset", s.enemy}, {"$origin", Join(at, "enemy")}});
         std::string stem = s.enemy.substr(s.enemy.rfind('/') + 1);
         stem = stem.substr(0, stem.rfind('.'));
         points.push_back(
             {{"id", id + ".spawn." + std::to_string(j)},
+             {"$origin", at},
              {"name", "Spawn " + stem},
              {"transform", {{"position", Vec(s.position - anchor)}, {"rotation", {0.0f, s.rotationY, 0.0f}}}}});
         anyDelay = anyDelay || s.delay.has_value();
@@ -209,7 +242,11 @@ bool LevelCompiler::ReadStation(const json& station, const std::string& path, in
         }
         components.push_back({{"type", "DoChaine"}, {"fields", {{"_sequences", sequence}}}});
     }
-    object = {{"id", id}, {"name", name}, {"transform", {{"position", Vec(anchor)}}}, {"components", components}};
+    object = {{"id", id},
+              {"$origin", path},
+              {"name", name},
+              {"transform", {{"position", Vec(anchor)}}},
+              {"components", components}};
     if (!points.empty()) object["children"] = points;
     return true;
 }
@@ -262,7 +299,7 @@ bool LevelCompiler::ReadPath(json& pathObject, std::vector<Vector3>& points) {
                                         "anchor, ...) with k at least 1");
     const int anchors = static_cast<int>(points.size() / 3) + 1;
     float delayWin = 0.4f;
-    if (!ReadFloat(*path, "timeDelayWin", "/path", delayWin, Range::AtLeast(0))) return false;
+    if (!ReadFloat(*path, "timeDelayWin", "/path", delayWin, Range::Seconds())) return false;
     const json* stations = ReadArray(*path, "stations", "/path", true);
     if (!stations) return false;
     _stationCount = static_cast<int>(stations->size());
@@ -293,6 +330,7 @@ bool LevelCompiler::ReadPath(json& pathObject, std::vector<Vector3>& points) {
     json pointsJson = json::array();
     for (const Vector3& p : points) pointsJson.push_back(Vec(p));
     pathObject = {{"id", "level.path"},
+                  {"$origin", "/path"},
                   {"name", "Path"},
                   {"components", json::array({{{"type", "BezierPath"}, {"fields", {{"_points", pointsJson}}}},
                                               {{"type", "PathManager"}, {"fields", {{"timeDelayWin", delayWin}}}}})},
@@ -326,6 +364,7 @@ bool LevelCompiler::Compile(json& out) {
     for (json& marker : _markers) children.push_back(std::move(marker));
     if (!finish.is_null()) children.push_back(std::move(finish));
     json root = {{"id", "level.root"},
+                 {"$origin", ""},
                  {"name", name},
                  {"tag", "LEVEL"},
                  {"components", json::array({{{"type", "Level"}, {"fields", {{"_typeLevel", type}}}}})},

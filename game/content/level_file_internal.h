@@ -53,6 +53,8 @@ struct Range {
     static Range AtLeast(double lo) { return {lo, false, HUGE_VAL, false}; }
     static Range Above(double lo) { return {lo, true, HUGE_VAL, false}; }
     static Range AboveUpTo(double lo, double hi) { return {lo, true, hi, false}; }
+    // A duration in seconds: at least 0 and at most kMaxDurationSeconds.
+    static Range Seconds();
 
     bool Holds(double v) const {
         if (loOpen ? v <= lo : v < lo) return false;
@@ -65,6 +67,23 @@ struct Range {
         if (hi != HUGE_VAL) s += (s.empty() ? "" : " and ") + std::string(hiOpen ? "below " : "at most ") + Number(hi);
         return s;
     }
+};
+
+// The longest wait a level may give (win delay, station pause, enemy delay, a Wait step): longer ones are typing
+// mistakes that would leave the player standing.
+inline constexpr double kMaxDurationSeconds = 60.0;
+inline Range Range::Seconds() { return {0.0, false, kMaxDurationSeconds, false}; }
+
+// Every enemy needs a floor under it: one whose collider a ray down from this high above the enemy's feet (about
+// its hips) meets within kFloorReach.
+inline constexpr float kHipsAboveFeet = 1.0f;
+inline constexpr float kFloorReach = 10.0f;
+
+// A floor piece with a collider, as the box that bounds its shape.
+struct FloorBox {
+    Vector3 center{0.0f};
+    engine::Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 halfSize{0.5f};
 };
 
 // One spawn of a station as the file gives it, its enemy and its patrol.
@@ -210,6 +229,8 @@ private:
     bool ReadStation(const json& station, const std::string& path, int index, const Vector3& anchor, json& object,
                      std::vector<Spawn>& spawns);
     bool ReadSpawn(const json& spawn, const std::string& path, const Vector3& anchor, Spawn& out);
+    // Whether a floor lies within kFloorReach below the hips of an enemy standing at feet.
+    bool FloorUnder(const Vector3& feet) const;
     bool ReadStep(const json& step, const std::string& path, int station, size_t index, json& out);
     bool ReadFinish(json& finish);
     json PatrolTree(const std::vector<Vector3>& anchors, const std::vector<std::vector<Spawn>>& stations) const;
@@ -224,6 +245,7 @@ private:
     json _patrol;               // the patrol tree, when any enemy patrols
     int _stationCount = 0;
     json _layers; // project/layers.json, read when a piece needs a layer
+    std::vector<FloorBox> _floors;
 };
 
 } // namespace Zentrik::level_file

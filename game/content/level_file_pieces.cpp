@@ -193,6 +193,7 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     if (!transform.is_object()) return Fail(at, Quoted(rigPath) + ": the root's transform is not an object");
     transform["position"] = Vec(start);
     PrefixIds(rig);
+    rig["$origin"] = at;
     return true;
 }
 
@@ -235,6 +236,7 @@ bool LevelCompiler::ReadHostages(json& group) {
                                                  {{"type", "MeshRenderer"}},
                                                  {{"type", "CapsuleCollider"}}})}};
         children.push_back({{"id", id},
+                            {"$origin", at},
                             {"name", "Hostage " + id},
                             {"layer", layer},
                             {"transform", {{"position", Vec(position)}, {"rotation", {0.0f, rotationY, 0.0f}}}},
@@ -287,6 +289,7 @@ bool LevelCompiler::ReadPieces(const char* key, const char* label, json& group) 
             renderer["fields"] = {{"_materials", json::array({{{"asset", material}}})}};
         }
         json object = {
+            {"$origin", at},
             {"name", name},
             {"transform", {{"position", Vec(position)}, {"rotation", Vec(rotation)}, {"scale", Vec(size)}}},
             {"components", json::array({{{"type", "MeshFilter"}, {"fields", {{"mesh", shape}}}}, renderer})}};
@@ -296,6 +299,10 @@ bool LevelCompiler::ReadPieces(const char* key, const char* label, json& group) 
             int layer = 0;
             if (!Layer(kFloorLayer, at, layer)) return false;
             object["layer"] = layer;
+            // Sphere, capsule and cylinder are 1 m across; capsule and cylinder 2 m tall.
+            const float tall = (shape == "Capsule" || shape == "Cylinder") ? 2.0f : 1.0f;
+            if (collider)
+                _floors.push_back({position, engine::Math::Euler(rotation), 0.5f * size * Vector3(1.0f, tall, 1.0f)});
         }
         children.push_back(std::move(object));
     }
@@ -308,8 +315,11 @@ bool LevelCompiler::ReadFinish(json& finish) {
     if (!f) return true;
     Vector3 position{0.0f};
     if (!Keys(*f, "/finish", {"position"}) || !ReadVector(*f, "position", "/finish", position, true)) return false;
-    finish = {
-        {"id", "level.finish"}, {"name", "Finish"}, {"tag", "FINISH"}, {"transform", {{"position", Vec(position)}}}};
+    finish = {{"id", "level.finish"},
+              {"$origin", "/finish"},
+              {"name", "Finish"},
+              {"tag", "FINISH"},
+              {"transform", {{"position", Vec(position)}}}};
     return true;
 }
 

@@ -30,8 +30,9 @@ void Initialize::Start() {
         _settings.empty() ? std::nullopt
                           : GameSettings::LoadFromFile(engine::Application::assetsPath() + "/" + _settings.path, &error);
     if (!settings) {
-        engine::Debug::LogError(where + ": _settings: " + (_settings.empty() ? "not set" : error) +
-                                "; start-up stops before the player values are read");
+        // Four player values take their defaults from the settings: nothing may run on without them.
+        engine::Application::Stop(where + ": _settings: " + (_settings.empty() ? "not set" : error) +
+                                  "; start-up stops before the player values are read");
         return;
     }
 

@@ -21,7 +21,8 @@ void DataGame::Awake() {
         if (weapons)
             _weapons = std::move(*weapons);
         else
-            engine::Debug::LogError("DataGame on '" + gameObject()->name() + "': _weaponsData: " + error);
+            // The stored weapons, the rewrite of start-up and every weapon read depend on the catalogue.
+            engine::Application::Stop("DataGame on '" + gameObject()->name() + "': _weaponsData: " + error);
     }
 }
 

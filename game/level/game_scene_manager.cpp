@@ -228,13 +228,14 @@ bool GameSceneManager::ReadLevelsList(const engine::AssetRef& file, const char* 
     const engine::AssetLoader& loader = *engine::AssetLoader::Instance();
     std::string error;
     auto json = loader.LoadNow(file.path, &error);
+    // The game has nothing to play without its lists: a bad one stops it, naming the file and the entry.
     if (!json) {
-        engine::Debug::LogError(std::string("GameSceneManager: ") + field + ": " + error + "; no level is created");
+        engine::Application::Stop(std::string("GameSceneManager: ") + field + ": " + error + "; no level is created");
         return false;
     }
     const std::string fileName = engine::AssetFileName(loader.assetsRoot(), file.path);
     auto fail = [&](const std::string& where, const std::string& why) {
-        engine::Debug::LogError(fileName + ": " + where + ": " + why + "; no level is created");
+        engine::Application::Stop(fileName + ": " + where + ": " + why + "; no level is created");
         out.levels.clear();
         return false;
     };
@@ -258,12 +259,55 @@ bool GameSceneManager::ReadLevelsList(const engine::AssetRef& file, const char* 
 
 void GameSceneManager::GenerateListLevels() {
     _poolLevels.clear();
-    for (int i = 0; i < static_cast<int>(_ordinary.levels.size()); ++i) _poolLevels.push_back(i);
+    for (int i = 0; i < static_cast<int>(_ordinary.levels.size()); ++i)
+        if (!_passedOver.count(_ordinary.levels[static_cast<size_t>(i)].path)) _poolLevels.push_back(i);
 }
 
 void GameSceneManager::GenerateListLevelsBoss() {
     _poolLevelsBoss.clear();
-    for (int i = 0; i < static_cast<int>(_boss.levels.size()); ++i) _poolLevelsBoss.push_back(i);
+    for (int i = 0; i < static_cast<int>(_boss.levels.size()); ++i)
+        if (!_passedOver.count(_boss.levels[static_cast<size_t>(i)].path)) _poolLevelsBoss.push_back(i);
+}
+
+bool GameSceneManager::DrawPosition(bool boss) {
+    std::vector<int>& bag = boss ? _poolLevelsBoss : _poolLevels;
+    if (bag.empty()) boss ? GenerateListLevelsBoss() : GenerateListLevels();
+    if (bag.empty()) {
+        _nLvl.reset();
+        engine::Application::Stop(std::string("GameSceneManager: every ") + (boss ? "boss" : "ordinary") +
+                                  " level was passed over; nothing is left to play");
+        return false;
+    }
+    _nLvl = engine::Random::Range(0, static_cast<int>(bag.size()));
+    return true;
+}
+
+void GameSceneManager::PassOver(const std::string& path) {
+    if (!_passedOver.insert(path).second) return;
+    engine::Debug::LogWarning("GameSceneManager: level '" + path +
+                              "' cannot be played (the error above says why); it is passed over for this run");
+    std::erase_if(_first.levels, [&](const engine::TemplateRef& entry) { return entry.path == path; });
+    // The pre-drawn position belongs to the boss bag when the draw counter is back at 0.
+    const bool drawnBoss = Saves::StackUsualLevelCompleted().Value() == 0;
+    bool redraw = false;
+    auto drop = [&](std::vector<int>& bag, const LevelsList& list, bool boss) {
+        const bool holdsDrawn = _nLvl && drawnBoss == boss && *_nLvl >= 0 && *_nLvl < static_cast<int>(bag.size());
+        const int drawn = holdsDrawn ? bag[static_cast<size_t>(*_nLvl)] : -1;
+        std::erase_if(bag, [&](int i) { return list.levels[static_cast<size_t>(i)].path == path; });
+        if (!holdsDrawn) return;
+        const auto it = std::find(bag.begin(), bag.end(), drawn);
+        if (it == bag.end()) {
+            _nLvl.reset();
+            redraw = true;
+        } else {
+            _nLvl = static_cast<int>(it - bag.begin());
+        }
+    };
+    drop(_poolLevels, _ordinary, false);
+    drop(_poolLevelsBoss, _boss, true);
+    // Drawn again without counting a draw: the counter already counted this one.
+    if (redraw && DrawPosition(drawnBoss))
+        Preload(EntryPath({drawnBoss ? Placement::Kind::Boss : Placement::Kind::Ordinary, *_nLvl}), true);
 }
 
 // ---- level choice ----
@@ -316,9 +360,7 @@ void GameSceneManager::HandleSelectedLevel() {
 void GameSceneManager::PreDraw() {
     Modules::Saves::PrefsInt& stack = Saves::StackUsualLevelCompleted();
     const bool boss = stack.Value() >= kOrdinaryDrawsPerBoss;
-    std::vector<int>& bag = boss ? _poolLevelsBoss : _poolLevels;
-    if (bag.empty()) boss ? GenerateListLevelsBoss() : GenerateListLevels();
-    _nLvl = engine::Random::Range(0, static_cast<int>(bag.size()));
+    if (!DrawPosition(boss)) return;
     if (boss)
         stack.SetValue(0);
     else
@@ -349,10 +391,17 @@ void GameSceneManager::HandleInstancelevel(bool boss, int position) {
 void GameSceneManager::PlayLoaded(std::shared_ptr<engine::AssetHandle> handle, Placement placement) {
     if (handle->failed()) {
         const std::string path = handle->path();
+        const bool forGood = handle->failedForGood();
         engine::AssetLoader::Instance()->Release(handle);
-        ScheduleCreateRetry(path);
+        if (!forGood) {
+            ScheduleCreateRetry(path);
+            return;
+        }
+        PassOver(path);
+        CreateLevel();
         return;
     }
+    if (placement.kind == Placement::Kind::First) _firstEntry = placement.index;
     // The first list releases the level it leaves before loading; a bag level only once its asset is here.
     if (placement.kind != Placement::Kind::First) ReleaseCurrentLevel();
     InstantiateLevel(std::move(handle), placement);
@@ -394,8 +443,18 @@ void GameSceneManager::OnSecondLoaded() {
     engine::AssetLoader& loader = *engine::AssetLoader::Instance();
     const bool playNow = _secondDrawn && !_loadLevel && !LevelOnItsWay();
     if (_assetReferenceSecond->failed()) {
+        const bool forGood = _assetReferenceSecond->failedForGood();
         loader.Release(_assetReferenceSecond);
         _assetReferenceSecond.reset();
+        if (forGood) {
+            const std::string path = _secondPath;
+            const bool drawn = _secondDrawn;
+            ReleaseSecond();
+            // A drawn level is drawn again by PassOver; the next entry of the first list takes the place of this one.
+            PassOver(path);
+            if (!drawn && _firstEntry >= 0 && !Saves::WasFullLevelCicle().Value()) PrepareNextFirst(_firstEntry);
+            return;
+        }
         // A failed preload is only loaded again: the level in play stays in play.
         if (playNow)
             ScheduleCreateRetry(_secondPath);
@@ -424,7 +483,9 @@ void GameSceneManager::OnInstanceReady(PendingInstance done) {
         }
         if (_assetReference == done.handle) _assetReference.reset();
         loader.Release(done.handle);
-        ScheduleCreateRetry(path);
+        // The file was read and built: it will never hold a level.
+        PassOver(path);
+        CreateLevel();
         return;
     }
     _loadLevel = level;

@@ -5,15 +5,18 @@
 // demand through the asset loader, instantiated at the origin and released when left; at most the level in play
 // and the next one are held. "WIN" advances (with the weapon damage decay), "LEVEL_RESTART" creates a level again,
 // "LEVEL_BACK" puts a fresh copy of the same level in place; every ready instance raises the hub's
-// OnLevelLoadAsync. It also keeps the coins of the level (Cash) and the camera, camera rig and light references.
-// When it wakes it registers as Instance, survives scene changes and sends the funnel step "03_game_scene_load".
-// The first manager to wake wins; a later one destroys its own object. It reads Saves when it wakes, so the game
-// scene must be loaded after start-up has run. Main thread only.
+// OnLevelLoadAsync. A level that fails to read is tried again after growing delays; one whose content fails its
+// check is passed over for the run, and a bad level list, or a bag with nothing playable left, stops the game. It also
+// keeps the coins of the level (Cash) and the camera, camera rig and light references. When it wakes it registers as
+// Instance, survives scene changes and sends the funnel step "03_game_scene_load". The first manager to wake wins; a
+// later one destroys its own object. It reads Saves when it wakes, so the game scene must be loaded after start-up has
+// run. Main thread only.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,12 @@ private:
     void HandleSelectedLevelFirst();
     void HandleSelectedLevel();
     void PreDraw();
+    // Draws a position of the bag (refilled when empty) into the pre-drawn slot; false, with the game stopped,
+    // when every level of the bag has been passed over.
+    bool DrawPosition(bool boss);
+    // A level file that fails for good (its content, not its reading): logged once, taken out of the first list
+    // and the bags, and a pre-drawn draw of it drawn again, so play goes on with the others.
+    void PassOver(const std::string& path);
     void HandleInstancelevel(bool boss, int position);
     void PlayLoaded(std::shared_ptr<engine::AssetHandle> handle, Placement placement);
     void InstantiateLevel(std::shared_ptr<engine::AssetHandle> handle, Placement placement);
@@ -173,6 +182,8 @@ private:
     float _createDelaySeconds = 1.0f;
     float _preloadDelaySeconds = 1.0f;
     std::vector<engine::Ref<engine::GameObject>> _released; // level instances waiting for their destruction
+    std::set<std::string> _passedOver;                      // level files that cannot be played
+    int _firstEntry = -1;                                   // the first-list entry last placed
 };
 
 } // namespace Zentrik

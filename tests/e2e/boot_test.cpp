@@ -385,14 +385,48 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithTwoAndStartsNoRun) {
     }
 }
 
+// A fault that can pass (a level whose file fails its check is passed over) lets the run go on, and the run
+// still reports that errors were logged.
 TEST_F(BinaryTest, ARunThatLogsErrorsExitsWithThree) {
     TempDir dir;
     const std::string assets = dir.File("assets");
     std::filesystem::copy(ZENTRIK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
-    std::ofstream(assets + "/settings/game_settings.json", std::ios::trunc) << R"({"_giftTimeClose": "soon"})";
+    // The second entry of the first list is preloaded while the first one plays.
+    std::ofstream(assets + "/levels/Docks_02.json", std::ios::trunc) << R"({"format": "level", "name": 5})";
 
     EXPECT_EQ(RunHeadless(dir, {"--assets", assets}), 3) << ReadFile(dir.File("output.txt"));
-    EXPECT_NE(ReadFile(dir.File("output.txt")).find("_giftTimeClose"), std::string::npos) << "names the field";
+    const std::string output = ReadFile(dir.File("output.txt"));
+    EXPECT_NE(output.find("Docks_02.json"), std::string::npos) << "names the file";
+    EXPECT_NE(output.find("passed over"), std::string::npos);
+    EXPECT_NE(output.find("zentrik: 300 frames"), std::string::npos) << "the run went on";
+}
+
+// What start-up cannot do without (the settings, the weapon catalogue, the level lists) stops the run at once,
+// non-zero, with the message; no frame runs on against what is missing.
+TEST_F(BinaryTest, AStartUpFaultStopsTheRunAtOnceWithItsMessage) {
+    const struct {
+        const char* file;
+        const char* contents;
+        const char* message;
+    } cases[] = {
+        {"settings/game_settings.json", R"({"_giftTimeClose": "soon"})", "_giftTimeClose"},
+        {"catalogue/weapons.json", "[", "_weaponsData"},
+        {"levels/boss.json", R"({"levels": []})", "boss.json: /levels: the list is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const std::string assets = dir.File("assets");
+        std::filesystem::copy(ZENTRIK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+        std::ofstream(assets + "/" + c.file, std::ios::trunc) << c.contents;
+
+        EXPECT_EQ(RunHeadless(dir, {"--assets", assets}), 1) << ReadFile(dir.File("output.txt"));
+        const std::string output = ReadFile(dir.File("output.txt"));
+        EXPECT_NE(output.find(std::string("zentrik: stopped: ")), std::string::npos) << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(output.find("Saves used before"), std::string::npos) << "nothing ran on without the settings";
+        EXPECT_EQ(output.find("zentrik: 300 frames"), std::string::npos) << "the run stopped at once";
+    }
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,6 +187,7 @@ TEST_F(AssetLoaderTest, AFailedLoadLogsOnceAndALaterLoadReadsAgain) {
     LogCapture log;
     auto broken = LoadAndWait("templates/broken.json");
     EXPECT_TRUE(broken->failed());
+    EXPECT_TRUE(broken->failedForGood()) << "the file was read; a file it names is missing";
     EXPECT_EQ(broken->asset(), nullptr);
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Error, assets.root() + "/templates/broken.json: /objects/0/components/0/fields/"
@@ -196,6 +199,28 @@ TEST_F(AssetLoaderTest, AFailedLoadLogsOnceAndALaterLoadReadsAgain) {
     auto fixed = LoadAndWait("templates/broken.json");
     EXPECT_FALSE(fixed->failed()) << fixed->error();
     EXPECT_TRUE(loader.Instantiate(*fixed));
+}
+
+// A failure of the content comes back the same until the file changes; one of reading may pass.
+TEST_F(AssetLoaderTest, AFailureSaysWhetherTheContentOrTheReadingFailed) {
+    LogCapture log;
+    assets.Write("templates/not_json.json", "{");
+    std::filesystem::create_directories(assets.root() + "/templates/folder.json");
+    const struct {
+        const char* path;
+        bool forGood;
+    } cases[] = {
+        {"templates/not_json.json", true},
+        {"../outside.json", true},
+        {"templates/none.json", false},
+        {"templates/folder.json", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto handle = LoadAndWait(c.path);
+        EXPECT_TRUE(handle->failed());
+        EXPECT_EQ(handle->failedForGood(), c.forGood);
+    }
 }
 
 TEST_F(AssetLoaderTest, LoadNowReadsSmallJsonFiles) {

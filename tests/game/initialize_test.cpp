@@ -186,12 +186,21 @@ TEST_F(StartUpTest, AnUpdateWithoutACatalogueKeepsTheOldVersionAndStillHandsOver
     EXPECT_TRUE(store.HasKey("RiflePrice"));
 }
 
+// Nothing runs on without the settings: the run is stopped, so no later frame loads the game scene whose
+// manager would read the player values.
 TEST_F(StartUpTest, UnreadableSettingsStopStartUpBeforeThePlayerValues) {
     for (const char* file : {"", "settings/missing.json"}) {
         SCOPED_TRACE(file);
+        engine::Application::ResetForTests();
+        engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
         engine::LogCapture log;
         Boot("1.0", {.settings = file});
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "_settings"));
+        EXPECT_TRUE(engine::Application::isStopped());
+        EXPECT_NE(engine::Application::stopReason().find("_settings"), std::string::npos);
+        const long long frames = world->time().frameCount;
+        world->Step(0.02f);
+        EXPECT_EQ(world->time().frameCount, frames) << "no frame runs after the stop";
         EXPECT_FALSE(Saves::IsCreated());
         EXPECT_TRUE(store.Log().empty());
         EXPECT_TRUE(analytics.Entries().empty());

@@ -207,6 +207,26 @@ TEST_F(LevelFileTest, BadFilesAreRefusedNamingTheFileAndTheField) {
          },
          "/finish/position", "expected a point"},
         {"no path", [](json& l) { l.erase("path"); }, "/path", "missing"},
+        {"win delay of ten minutes", [](json& l) { l["path"]["timeDelayWin"] = 600; }, "/path/timeDelayWin",
+         "at most 60"},
+        {"an hour-long wait", [&](json& l) { station(l, 0)["steps"][1]["time"] = 3600; },
+         "/path/stations/0/steps/1/time", "at most 60"},
+        {"station pause past the bound", [&](json& l) { station(l, 0)["delayEventDeadAllEnemy"] = 61; },
+         "/path/stations/0/delayEventDeadAllEnemy", "at most 60"},
+        {"enemy delay past the bound", [&](json& l) { station(l, 0)["spawns"][0]["delay"] = 1e9; },
+         "/path/stations/0/spawns/0/delay", "at most 60"},
+        {"enemy beside the floor",
+         [&](json& l) {
+             station(l, 0)["spawns"][1]["position"] = json::array({-2, 0, 30});
+         },
+         "/path/stations/0/spawns/1/position", "no floor within 10"},
+        {"enemy far above the floor",
+         [&](json& l) {
+             station(l, 0)["spawns"][0]["position"] = json::array({3, 12, 8});
+         },
+         "/path/stations/0/spawns/0/position", "no floor within 10"},
+        {"enemy over a floor without a collider", [&](json& l) { l["floors"][0]["collider"] = false; },
+         "/path/stations/0/spawns/0/position", "no floor"},
     };
     const std::string file = engine::AssetFileName(assets.Root(), "levels/level.json");
     for (const Case& c : cases) {
@@ -276,8 +296,10 @@ TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
 
     // Each spawn point with its enemy, in order; delays and targets one per enemy.
     const json& spawnPoint = ComponentOf(gate, "SpawnPoint").at("fields");
-    EXPECT_EQ(spawnPoint.at("_prefEnemyForSpawn"),
-              json::parse(R"([{"asset": "enemies/grunt.json"}, {"asset": "enemies/grunt.json"}])"));
+    EXPECT_EQ(spawnPoint.at("_prefEnemyForSpawn"), json::parse(R"([
+        {"asset": "enemies/grunt.json", "$origin": "/path/stations/0/spawns/0/enemy"},
+        {"asset": "enemies/grunt.json", "$origin": "/path/stations/0/spawns/1/enemy"}])"));
+    EXPECT_EQ(gate.at("$origin"), "/path/stations/0") << "what the loader names when the station fails";
     EXPECT_EQ(spawnPoint.at("_delayActivatedEnemy"), json::parse("[1.5, 0.0]"));
     EXPECT_EQ(spawnPoint.at("_hostage"), json::parse(R"([{"ref": "crate"}])"));
     EXPECT_EQ(spawnPoint.at("_hostageOnSpawn"), json::parse(R"({"ref": "guard"})"));
@@ -419,6 +441,44 @@ TEST_F(LevelContentTest, EveryListedLevelLoadsAndIsPlayableOnItsPath) {
     EXPECT_EQ(bonusLevels["ordinary"], 1) << "the ordinary bag holds one bonus level";
     ASSERT_TRUE(Ostrevan::DataGame::Instance());
     EXPECT_TRUE(Ostrevan::DataGame::Instance()->GetWeaponByIdInt(10)) << "bonus levels are played with weapon 10";
+}
+
+// A fault inside a file the level names (an enemy template, the rig) shows when the level is read or built; the
+// error names the level file's own place for it, then the named file's, never a path of the compiled tree.
+TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath) {
+    const struct {
+        const char* name;
+        const char* asset;
+        const char* contents;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"enemy of an unknown kind", "enemies/grunt.json",
+         R"({"objects": [{"name": "g", "components": [{"type": "Nope"}]}]})", "/path/stations/0/spawns/0/enemy",
+         "unknown component type \"Nope\""},
+        {"rig with a bad field", "rigs/player.json",
+         R"({"objects": [{"name": "Player", "components": [{"type": "Player", "fields": {"_lookSense": "x"}}]}]})",
+         "/player/rig", "_lookSense"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelFileAssets assets;
+        assets.Write("enemies/grunt.json",
+                     R"({"objects": [{"name": "grunt", "components": [{"type": "EnemyPuppet"}]}]})");
+        assets.Write(c.asset, c.contents);
+        assets.Write("levels/small.json", SmallLevel().dump());
+        engine::Application::SetAssetsPath(assets.Root());
+        const std::string file = engine::AssetFileName(assets.Root(), "levels/small.json");
+        std::string error;
+        auto def =
+            engine::LoadTemplateFile(assets.Root(), "levels/small.json", registry, engine::TreeKind::Template, error);
+        if (def) {
+            EXPECT_EQ(engine::Instantiate(*def, *world, {}, &error), nullptr);
+        }
+        EXPECT_EQ(error.rfind(file + ": " + c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find("/objects/0/children"), std::string::npos) << "a path of the compiled tree: " << error;
+    }
 }
 
 TEST_F(LevelContentTest, ACompiledLevelFitsTheGameTypesAndSetsUpItsStations) {

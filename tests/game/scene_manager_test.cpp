@@ -1,6 +1,7 @@
 // The scene manager around the level choice: damage decay, the raw level counter, coins, the asset budget,
 // failed loads, the bonus weapon, the label, RunOn, the level lists, and GameManager's one-time event.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@ namespace EventNames = MyUtilites::EventNames;
 
 // A template the loader refuses: the component type does not exist.
 constexpr const char* kBrokenLevel = R"({"objects": [{"name": "Broken", "components": [{"type": "Nope"}]}]})";
+
+// A level file that cannot be read for now (a folder stands where the file was): a read that may pass later.
+void MakeUnreadable(const zentrik_test::LevelAssets& assets, const std::string& name) {
+    const std::filesystem::path file =
+        std::filesystem::path(assets.Root()) / zentrik_test::LevelAssets::LevelPath(name);
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file);
+}
+void MakeReadable(const zentrik_test::LevelAssets& assets, const std::string& name, const char* type = "Normal") {
+    std::filesystem::remove_all(std::filesystem::path(assets.Root()) / zentrik_test::LevelAssets::LevelPath(name));
+    assets.AddLevel(name, type);
+}
 
 size_t CountLines(const engine::LogCapture& log, const std::string& text) {
     return static_cast<size_t>(std::count_if(log.Lines().begin(), log.Lines().end(), [&](const auto& line) {
@@ -160,9 +173,9 @@ TEST_F(SceneManagerTest, ALevelDrawnAgainWhileInPlayHoldsItsOneAssetTwice) {
 }
 
 TEST_F(SceneManagerTest, AFailedLevelLoadIsTriedAgainAfterGrowingDelays) {
-    assets.WriteText("levels/F0.json", kBrokenLevel);
     engine::LogCapture log;
     StartRun();
+    MakeUnreadable(assets, "F0");
     world->Step(kFrame);
     manager->RunOn();
 
@@ -183,7 +196,7 @@ TEST_F(SceneManagerTest, AFailedLevelLoadIsTriedAgainAfterGrowingDelays) {
     EXPECT_EQ(manager->LoadLevel(), nullptr);
     EXPECT_EQ(levelLoads, 0);
 
-    assets.AddLevel("F0");
+    MakeReadable(assets, "F0");
     ASSERT_TRUE(StepUntilLoaded({}, static_cast<int>(31 / kFrame)));
     EXPECT_EQ(LevelInPlay(), "F0");
     EXPECT_EQ(levelLoads, 1);
@@ -205,12 +218,13 @@ TEST_F(SceneManagerTest, AFailedPreloadIsRetriedAndNeverReplacesTheLevelInPlay) 
         SCOPED_TRACE(c.name);
         assets.AddList("first", c.first);
         assets.AddList("ordinary", {"A"});
-        assets.WriteText(zentrik_test::LevelAssets::LevelPath(c.broken), kBrokenLevel);
+        assets.AddLevel(c.broken, c.stack == 4 ? "Boss" : "Normal");
         Saves::StackUsualLevelCompleted().SetValue(c.stack);
         Saves::LevelComplete().SetValue(0);
         Saves::WasFullLevelCicle().SetValue(0);
         engine::LogCapture log;
         StartRun();
+        MakeUnreadable(assets, c.broken);
         Launch();
         ASSERT_EQ(LevelInPlay(), c.inPlay);
         const int playing = manager->LoadLevel()->gameObject()->GetInstanceID();
@@ -222,7 +236,7 @@ TEST_F(SceneManagerTest, AFailedPreloadIsRetriedAndNeverReplacesTheLevelInPlay) 
         EXPECT_EQ(LevelObjects(), 1);
         EXPECT_EQ(levelLoads, 1);
 
-        assets.AddLevel(c.broken, c.stack == 4 ? "Boss" : "Normal");
+        MakeReadable(assets, c.broken, c.stack == 4 ? "Boss" : "Normal");
         StepFrames(static_cast<int>(9 / kFrame));
         EXPECT_EQ(manager->LoadLevel()->gameObject()->GetInstanceID(), playing);
         EXPECT_EQ(loader->ReferenceCount(zentrik_test::LevelAssets::LevelPath(c.broken)), 1) << "preloaded now";
@@ -365,6 +379,46 @@ TEST_F(SceneManagerTest, AWinCountBelowZeroStartsAtTheFirstEntry) {
     EXPECT_EQ(Saves::WasFullLevelCicle().Value(), 0);
 }
 
+// A level whose content fails its check is logged once and passed over for the run, wherever it comes from: the
+// next first-list entry takes its place, a bag draws another (the draw still counts once), and a bag with nothing
+// playable left stops the game.
+TEST_F(SceneManagerTest, ALevelThatFailsItsCheckIsPassedOverAndPlayGoesOn) {
+    assets.WriteText(zentrik_test::LevelAssets::LevelPath("Bad"), kBrokenLevel);
+    assets.WriteText(zentrik_test::LevelAssets::LevelPath("Bad2"), kBrokenLevel);
+    assets.AddList("first", {"F0", "Bad", "F1"});
+    assets.AddList("ordinary", {"Bad", "A", "Bad2"});
+    engine::LogCapture log;
+    StartRun();
+    Launch();
+    ASSERT_EQ(LevelInPlay(), "F0");
+    StepFrames(static_cast<int>(3 / kFrame));
+    WinAndWait();
+    EXPECT_EQ(LevelInPlay(), "F1");
+    EXPECT_EQ(CountLines(log, "Asset 'levels/Bad.json' couldn't be loaded"), 1u) << "one error, never retried";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Trying again"));
+
+    const int stackBefore = Saves::StackUsualLevelCompleted().Value();
+    for (int win = 0; win < 3; ++win) {
+        WinAndWait();
+        EXPECT_EQ(LevelInPlay(), "A") << "win " << win;
+    }
+    EXPECT_EQ(Saves::StackUsualLevelCompleted().Value(), stackBefore + 3) << "one draw counted per level played";
+    EXPECT_EQ(CountLines(log, "Asset 'levels/Bad.json' couldn't be loaded"), 1u);
+    EXPECT_LE(CountLines(log, "Asset 'levels/Bad2.json' couldn't be loaded"), 1u);
+    EXPECT_FALSE(engine::Application::isStopped());
+    EndRun();
+
+    assets.AddList("first", {});
+    assets.AddList("ordinary", {"Bad", "Bad2"});
+    StartRun();
+    world->Step(kFrame);
+    manager->RunOn();
+    StepFrames(20);
+    EXPECT_TRUE(engine::Application::isStopped());
+    EXPECT_NE(engine::Application::stopReason().find("every ordinary level was passed over"), std::string::npos);
+    EXPECT_EQ(manager->LoadLevel(), nullptr);
+}
+
 TEST_F(SceneManagerTest, ABadLevelListIsNamedAndNoLevelIsCreated) {
     struct Case {
         const char* list;
@@ -392,9 +446,13 @@ TEST_F(SceneManagerTest, ABadLevelListIsNamedAndNoLevelIsCreated) {
         manager->RunOn();
         StepFrames(10);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.message));
+        EXPECT_TRUE(engine::Application::isStopped()) << "nothing can be played: the game stops";
         EXPECT_EQ(manager->LoadLevel(), nullptr);
         EXPECT_EQ(LevelObjects(), 0);
         EndRun();
+        engine::Application::ResetForTests();
+        engine::Application::SetAssetsPath(assets.Root());
+        engine::Application::SetLockstepLoads(true);
     }
 }
 
