@@ -15,6 +15,7 @@
 #include "engine/runtime/world.h"
 #include "game/debug/test_bot.h"
 #include "game/game_host.h"
+#include "game/services/advertising_adapter.h"
 
 namespace {
 
@@ -31,12 +32,15 @@ struct Options {
     bool bot = false;
     int botLevels = 1;
     int botLoseEvery = 0;
+    bool asyncLoads = false;
+    float videoSeconds = 0.0f;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: zentrik --headless [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
-                 "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n");
+                 "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
+                 "               [--async-loads] [--video-seconds S]\n");
 }
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -77,6 +81,10 @@ std::optional<Options> Parse(int argc, char** argv) {
                 number(v, o.botLevels);
             } else if (a == "--bot-lose" && (v = value(i))) {
                 number(v, o.botLoseEvery);
+            } else if (a == "--async-loads") {
+                o.asyncLoads = true;
+            } else if (a == "--video-seconds" && (v = value(i))) {
+                number(v, o.videoSeconds);
             } else {
                 std::fprintf(stderr, "zentrik: unknown or incomplete option '%s'\n", a.c_str());
                 return std::nullopt;
@@ -89,6 +97,10 @@ std::optional<Options> Parse(int argc, char** argv) {
     }
     if (o.frames < -1 || !(o.dt > 0.0f && o.dt <= 1.0f)) {
         std::fprintf(stderr, "zentrik: --frames must be >= 0 and --dt in (0, 1]\n");
+        return std::nullopt;
+    }
+    if (!(o.videoSeconds >= 0.0f && o.videoSeconds <= 60.0f)) {
+        std::fprintf(stderr, "zentrik: --video-seconds must be in [0, 60]\n");
         return std::nullopt;
     }
     if (o.botLevels < 1 || o.botLoseEvery < 0) {
@@ -145,6 +157,8 @@ int main(int argc, char** argv) {
         hostOptions.dataDir = o.dataDir;
         hostOptions.assetsDir = o.assetsDir;
         hostOptions.seed = o.seed;
+        hostOptions.lockstepLoads = !o.asyncLoads;
+        Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(o.videoSeconds);
         Zentrik::GameHost host(hostOptions);
         std::unique_ptr<Zentrik::RunLog> runLog;
         if (!o.eventLog.empty()) {

@@ -160,6 +160,43 @@ const LevelFlowRun& LosingRun() {
     return run;
 }
 
+// The desktop's way: loads complete on worker threads in later frames, revives wait for a 2.5 s video, and every
+// second level run is lost; every run still ends with its one result.
+const LevelFlowRun& AsyncLosingRun() {
+    static const LevelFlowRun run(
+        {"--levels", "15", "--bot-lose", "2", "--async-loads", "--video-seconds", "2.5", "--seed", "3"});
+    return run;
+}
+
+TEST(LevelFlowTest, WithAsynchronousLoadsEveryRunEndsWithOneResult) {
+    const auto& run = AsyncLosingRun();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.runs.size(), 15u);
+    int gaveUp = 0;
+    for (size_t k = 0; k < run.runs.size(); ++k) {
+        const LevelRun& r = run.runs[k];
+        SCOPED_TRACE(r.level + " run " + std::to_string(k));
+        EXPECT_NE(r.won, r.gaveUp) << "one result per level run";
+        const auto& e = r.entries;
+        const auto count = [&](const char* kind, const char* name) {
+            return std::count_if(e.begin(), e.end(), [&](const Entry& x) { return Is(x, kind, name); });
+        };
+        EXPECT_EQ(count("event", "WIN"), r.won ? 1 : 0);
+        EXPECT_EQ(count("hub", "OnGameWin"), r.won ? 1 : 0);
+        gaveUp += r.gaveUp ? 1 : 0;
+        // A revive pays once its video has played.
+        for (size_t i = 0; i < e.size(); ++i) {
+            if (!Is(e[i], "hub", "OnGameOver")) continue;
+            const auto restore = std::find_if(e.begin() + static_cast<std::ptrdiff_t>(i), e.end(),
+                                              [](const Entry& x) { return Is(x, "hub", "OnRestoreGame"); });
+            if (restore != e.end()) {
+                EXPECT_GE(restore->time - e[i].time, 2.5 - kEps);
+            }
+        }
+    }
+    EXPECT_GE(gaveUp, 1);
+}
+
 TEST(LevelFlowTest, TheBotWinsEveryAuthoredLevel) {
     const auto& run = WinningRun();
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -345,8 +382,6 @@ TEST(LevelFlowTest, LevelAnalyticsReachTheJournalInOrderEachFollowedByAFlush) {
             EXPECT_EQ(p["level_count"], count);
             const std::string result = p["result"];
             EXPECT_TRUE(result == "win" || result == "lose") << result;
-            // A given-up run was revived once before.
-            EXPECT_EQ(p["continue"], result == "lose" ? 1 : p["continue"].get<int>());
             if (result == "win") ++wins;
         }
         levelEvents.push_back(run.journal[i]);
@@ -356,8 +391,13 @@ TEST(LevelFlowTest, LevelAnalyticsReachTheJournalInOrderEachFollowedByAFlush) {
     for (size_t i = 0; i < levelEvents.size(); ++i)
         EXPECT_EQ(levelEvents[i]["name"], i % 2 == 0 ? "level_start" : "level_finish") << i;
     for (size_t k = 0; k < run.runs.size(); ++k) {
+        const auto& e = run.runs[k].entries;
         EXPECT_EQ(levelEvents[2 * k]["params"]["level_name"], run.runs[k].level);
         EXPECT_EQ(levelEvents[2 * k + 1]["params"]["result"], run.runs[k].won ? "win" : "lose");
+        // "continue" counts the revives of the run: 0 for a win without one, 1 for a revived give-up.
+        const auto revives =
+            std::count_if(e.begin(), e.end(), [](const Entry& x) { return Is(x, "hub", "OnRestoreGame"); });
+        EXPECT_EQ(levelEvents[2 * k + 1]["params"]["continue"], revives) << "run " << k;
     }
 }
 
