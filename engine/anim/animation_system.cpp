@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/anim/animator.h"
-#include "engine/assets/asset_file.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 
@@ -53,29 +50,11 @@ std::shared_ptr<const AnimationClip> AnimationSystem::LoadClip(const std::string
     return clip;
 }
 
-std::shared_ptr<const AnimatorController> AnimationSystem::LoadController(const std::string& path,
-                                                                          std::string& error) {
+std::shared_ptr<const AnimatorController> AnimationSystem::LoadController(const std::string& path, std::string& error) {
     if (auto it = _controllers.find(path); it != _controllers.end()) return it->second;
-    const std::string root = assetsRoot();
-    nlohmann::json document;
-    if (!ReadAssetJson(root, path, document, error)) return nullptr;
-    auto controller = std::make_shared<AnimatorController>();
-    const std::string fileName = AssetFileName(root, path);
-    if (!ParseAnimatorController(document, fileName, *controller, error)) return nullptr;
-    for (size_t l = 0; l < controller->layers.size(); ++l) {
-        auto& states = controller->layers[l].states;
-        for (size_t s = 0; s < states.size(); ++s) {
-            if (states[s].clipPath.empty()) continue;
-            std::string clipError;
-            states[s].clip = LoadClip(states[s].clipPath, clipError);
-            if (!states[s].clip) {
-                error = fileName + ": /layers/" + std::to_string(l) + "/states/" + std::to_string(s) +
-                        "/clip: " + clipError;
-                return nullptr;
-            }
-        }
-    }
-    _controllers.emplace(path, controller);
+    auto controller = LoadAnimatorController(
+        assetsRoot(), path, [this](const std::string& clip, std::string& e) { return LoadClip(clip, e); }, error);
+    if (controller) _controllers.emplace(path, controller);
     return controller;
 }
 

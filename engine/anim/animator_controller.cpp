@@ -12,10 +12,14 @@ namespace engine {
 
 const char* AnimatorParameterTypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -30,9 +34,9 @@ struct ModeName {
     AnimatorConditionMode mode;
 };
 constexpr ModeName kModes[] = {
-    {"if", AnimatorConditionMode::If},         {"ifNot", AnimatorConditionMode::IfNot},
+    {"if", AnimatorConditionMode::If},           {"ifNot", AnimatorConditionMode::IfNot},
     {"greater", AnimatorConditionMode::Greater}, {"less", AnimatorConditionMode::Less},
-    {"equals", AnimatorConditionMode::Equals}, {"notEqual", AnimatorConditionMode::NotEqual},
+    {"equals", AnimatorConditionMode::Equals},   {"notEqual", AnimatorConditionMode::NotEqual},
 };
 
 const char* ModeLabel(AnimatorConditionMode mode) {
@@ -43,7 +47,8 @@ const char* ModeLabel(AnimatorConditionMode mode) {
 
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Trigger: return mode == AnimatorConditionMode::If;
+        case AnimatorParameterType::Trigger:
+            return mode == AnimatorConditionMode::If;
         case AnimatorParameterType::Bool:
             return mode == AnimatorConditionMode::If || mode == AnimatorConditionMode::IfNot;
         case AnimatorParameterType::Float:
@@ -191,8 +196,8 @@ bool ParseLayer(JsonCursor& cursor, const nlohmann::json& item, AnimatorLayer& o
 
 bool ResolveTransition(JsonCursor& cursor, AnimatorController& controller, const AnimatorLayer& layer,
                        AnimatorTransition& transition, bool fromAnyState) {
-    transition.destinationIndex = controller.FindState(static_cast<int>(&layer - controller.layers.data()),
-                                                       transition.destination);
+    transition.destinationIndex =
+        controller.FindState(static_cast<int>(&layer - controller.layers.data()), transition.destination);
     if (transition.destinationIndex < 0) {
         auto at = cursor.At("to");
         return cursor.Fail("no state \"" + transition.destination + "\" in this layer");
@@ -377,6 +382,29 @@ bool ParseAnimatorController(const nlohmann::json& document, const std::string& 
     if (!ResolveAnimatorController(controller, error)) return false;
     out = std::move(controller);
     return true;
+}
+
+std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& root, const std::string& path,
+                                                           const AnimationClipLoader& loadClip, std::string& error) {
+    nlohmann::json document;
+    if (!ReadAssetJson(root, path, document, error)) return nullptr;
+    auto controller = std::make_shared<AnimatorController>();
+    const std::string fileName = AssetFileName(root, path);
+    if (!ParseAnimatorController(document, fileName, *controller, error)) return nullptr;
+    for (size_t l = 0; l < controller->layers.size(); ++l) {
+        auto& states = controller->layers[l].states;
+        for (size_t s = 0; s < states.size(); ++s) {
+            if (states[s].clipPath.empty()) continue;
+            std::string clipError;
+            states[s].clip = loadClip(states[s].clipPath, clipError);
+            if (!states[s].clip) {
+                error = fileName + ": /layers/" + std::to_string(l) + "/states/" + std::to_string(s) +
+                        "/clip: " + clipError;
+                return nullptr;
+            }
+        }
+    }
+    return controller;
 }
 
 } // namespace engine

@@ -21,6 +21,7 @@
 // filling the structs and calling ResolveAnimatorController; never hand an unresolved one to an Animator.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,21 +58,21 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string destination;  // a state of the same layer
+    std::string destination; // a state of the same layer
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 0.75f;         // normalized time of the source state
-    float durationSeconds = 0.0f;   // crossfade; 0 switches at once
+    float exitTime = 0.75f;          // normalized time of the source state
+    float durationSeconds = 0.0f;    // crossfade; 0 switches at once
     bool canTransitionToSelf = true; // Any State transitions only
-    int destinationIndex = -1;      // filled by ResolveAnimatorController
+    int destinationIndex = -1;       // filled by ResolveAnimatorController
 };
 
 struct AnimatorState {
     std::string name;
-    std::string clipPath;                       // "" for a state without a clip
-    std::shared_ptr<const AnimationClip> clip;  // loaded from clipPath, or set in code
-    float speed = 1.0f;                         // >= 0, multiplies the animator's speed
-    std::optional<bool> loop;                   // unset: the clip's flag
+    std::string clipPath;                      // "" for a state without a clip
+    std::shared_ptr<const AnimationClip> clip; // loaded from clipPath, or set in code
+    float speed = 1.0f;                        // >= 0, multiplies the animator's speed
+    std::optional<bool> loop;                  // unset: the clip's flag
     std::vector<AnimatorTransition> transitions;
 
     // Seconds of one pass: the clip's duration, or kEmptyStateSeconds without a clip.
@@ -86,19 +87,19 @@ inline constexpr float kEmptyStateSeconds = 1.0f;
 
 struct AnimatorLayer {
     std::string name;
-    float weight = 1.0f;  // layer 0 always counts fully; later layers blend over the ones below
-    std::string defaultState;  // "" for the first state
+    float weight = 1.0f;      // layer 0 always counts fully; later layers blend over the ones below
+    std::string defaultState; // "" for the first state
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> anyStateTransitions;
-    int defaultStateIndex = -1;  // filled by ResolveAnimatorController
+    int defaultStateIndex = -1; // filled by ResolveAnimatorController
 };
 
 struct AnimatorController {
-    std::string source;  // the file it came from (or a label for one built in code), for messages
+    std::string source; // the file it came from (or a label for one built in code), for messages
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
     bool resolved = false;
-    std::map<std::string, int, std::less<>> parameterIndex;  // filled by ResolveAnimatorController
+    std::map<std::string, int, std::less<>> parameterIndex; // filled by ResolveAnimatorController
 
     // Index of the parameter, or -1.
     int FindParameter(std::string_view name) const;
@@ -114,5 +115,15 @@ bool ParseAnimatorController(const nlohmann::json& document, const std::string& 
 // Checks names and values and fills the indices; errors read "<source>: <JSON pointer>: <reason>" with the
 // pointer the file form would have.
 bool ResolveAnimatorController(AnimatorController& controller, std::string& error);
+
+// Gives LoadAnimatorController the clip at an asset path; null with an error naming the clip file.
+using AnimationClipLoader =
+    std::function<std::shared_ptr<const AnimationClip>(const std::string& path, std::string& error)>;
+
+// Reads root/path as a controller and gives each state the clip loadClip returns for its path. Null on failure,
+// with an error naming the file and the JSON path (for a bad clip: the controller's place that names it, then
+// the clip's own file and place). Any thread, when loadClip may run there.
+std::shared_ptr<AnimatorController> LoadAnimatorController(const std::string& root, const std::string& path,
+                                                           const AnimationClipLoader& loadClip, std::string& error);
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/assets/registry.h"
 
+#include <cxxabi.h>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <filesystem>
 #include <system_error>
 
@@ -78,15 +78,35 @@ bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json& object
         const std::string& key = it.key();
         if (!skip.empty() && key == skip) continue;
         auto at = ctx.At(key);
-        if (!at) return false;
-        const FieldInfo* field = info.FindField(key);
-        if (!field) return ctx.Fail("unknown field \"" + key + "\" of " + info.name);
-        if (!field->read(target, it.value(), ctx)) {
-            if (!ctx.failed()) ctx.Fail("invalid value");
-            return false;
-        }
+        if (!at || !ReadField(info, target, key, it.value(), ctx)) return false;
     }
     return true;
+}
+
+bool ReadField(const TypeInfo& info, void* target, const std::string& key, const nlohmann::json& value,
+               ReadContext& ctx) {
+    const FieldInfo* field = info.FindField(key);
+    if (!field) return ctx.Fail("unknown field \"" + key + "\" of " + info.name);
+    if (!field->read(target, value, ctx)) {
+        if (!ctx.failed()) ctx.Fail("invalid value");
+        return false;
+    }
+    return true;
+}
+
+bool ReadCheckedAsset(const AssetCheck& check, const nlohmann::json& value, AssetRef& asset, ReadContext& ctx) {
+    if (!FieldCodec<AssetRef>::Read(value, asset, ctx)) return false;
+    if (ctx.applying() || ctx.assetsRoot().empty() || asset.empty()) return true;
+    std::string why;
+    bool ok = false;
+    try {
+        ok = check(ctx.assetsRoot(), asset.path, why);
+    } catch (const std::exception& e) {
+        // Checks run on loader threads: a throwing one must become this file's error, not a lost thread.
+        why = AssetFileName(ctx.assetsRoot(), asset.path) + ": check failed: " + e.what();
+    }
+    if (ok) return true;
+    return ctx.Fail(why.empty() ? "asset \"" + asset.path + "\" was refused" : why);
 }
 
 // ---- Registry ----
@@ -188,15 +208,22 @@ void AppendPointerToken(std::string& path, std::string_view key) {
 
 std::string KindOf(const nlohmann::json& value) {
     switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "a number";
-    default: return "an unsupported value";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unsupported value";
     }
 }
 

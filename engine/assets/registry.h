@@ -48,7 +48,7 @@ struct FieldCodec;
 // A reference as a file writes it: {"ref":"id"} or {"ref":"objectId","component":"TypeName"}.
 struct RefRecord {
     std::string id;
-    std::string component;  // registered type name, "" when the reference names an object or a component id
+    std::string component; // registered type name, "" when the reference names an object or a component id
 };
 
 // What a reference names once the tree exists; component is null when it names only an object.
@@ -186,6 +186,18 @@ std::string TypeLabel(const Registry& registry, const std::type_info& type);
 // null. skip names a member that is not a field (the "type" of a polymorphic entry).
 bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json& object, ReadContext& ctx,
                 std::string_view skip = {});
+// Reads one member into its registered field of target (checks it with a null target); the caller has stepped
+// into the member with ctx.At(key).
+bool ReadField(const TypeInfo& info, void* target, const std::string& key, const nlohmann::json& value,
+               ReadContext& ctx);
+
+// Reads an asset file whole (and whatever it names) to see that it is good: false with error
+// "<file>: <JSON path>: <reason>". Runs wherever templates are checked, so it must be a pure function of the
+// files it reads and touch no engine state.
+using AssetCheck = std::function<bool(const std::string& assetsRoot, const std::string& path, std::string& error)>;
+// Reads an asset reference into out and, while a template is checked against an assets root, runs check on its
+// file (TypeBuilder::AssetField).
+bool ReadCheckedAsset(const AssetCheck& check, const nlohmann::json& value, AssetRef& out, ReadContext& ctx);
 
 // Chained registration of one type's fields.
 template <class C>
@@ -196,6 +208,10 @@ public:
     // Adds a configured field; member may belong to a base class of C.
     template <class M, class F>
     TypeBuilder& Field(const std::string& name, F M::*member);
+    // Adds an asset field whose file check reads whole whenever a template naming it is checked against an
+    // assets root, so a bad file is that template's load error rather than a quiet failure when it is used.
+    template <class M>
+    TypeBuilder& AssetField(const std::string& name, AssetRef M::*member, AssetCheck check);
     // Copies the fields registered so far for B, a base class of C registered before.
     template <class B>
     TypeBuilder& Base();
@@ -341,6 +357,19 @@ TypeBuilder<C>& TypeBuilder<C>::Field(const std::string& name, F M::*member) {
 }
 
 template <class C>
+template <class M>
+TypeBuilder<C>& TypeBuilder<C>::AssetField(const std::string& name, AssetRef M::*member, AssetCheck check) {
+    static_assert(std::is_base_of_v<M, C>, "the field must belong to the registered type or a base of it");
+    if (!check) throw std::logic_error(_info->name + ": the asset field " + name + " has no check");
+    AssetRef C::*m = member;
+    AddField({name, [m, check = std::move(check)](void* target, const nlohmann::json& value, ReadContext& ctx) {
+                  AssetRef scratch;
+                  return ReadCheckedAsset(check, value, target ? static_cast<C*>(target)->*m : scratch, ctx);
+              }});
+    return *this;
+}
+
+template <class C>
 template <class B>
 TypeBuilder<C>& TypeBuilder<C>::Base() {
     static_assert(std::is_base_of_v<B, C> && !std::is_same_v<B, C>, "Base<B> needs a base class of the type");
@@ -359,8 +388,7 @@ TypeBuilder<C>& TypeBuilder<C>::Base() {
 
 template <class C>
 void TypeBuilder<C>::AddField(FieldInfo field) {
-    if (_info->FindField(field.name))
-        throw std::logic_error(_info->name + " has the field " + field.name + " twice");
+    if (_info->FindField(field.name)) throw std::logic_error(_info->name + " has the field " + field.name + " twice");
     if (_info->kind == TypeKind::Polymorphic && field.name == "type")
         throw std::logic_error(_info->name + ": \"type\" names the entry's type and cannot be a field");
     _info->fields.push_back(std::move(field));

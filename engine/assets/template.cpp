@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/assets/detail/template_reader.h"
+
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 
 namespace engine {
-namespace {
+namespace assets_detail {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-int FindComponentOfType(const ObjectDef& object, std::string_view typeName) {
-    for (size_t j = 0; j < object.components.size(); ++j)
-        if (object.components[j].type->name == typeName) return static_cast<int>(j);
-    return -1;
-}
 
 bool ReadId(const nlohmann::json& value, TemplateDef& def, TemplateDef::Target target, std::string& out,
             ReadContext& ctx) {
@@ -26,15 +22,28 @@ bool ReadId(const nlohmann::json& value, TemplateDef& def, TemplateDef::Target t
     return true;
 }
 
-bool ReadTransform(const nlohmann::json& value, ObjectDef& object, ReadContext& ctx) {
+bool IsObjectProperty(std::string_view key) {
+    return key == "name" || key == "tag" || key == "active" || key == "layer" || key == "transform";
+}
+
+bool ReadObjectProperty(const std::string& key, const nlohmann::json& value, ObjectDef& object, ReadContext& ctx) {
+    if (key == "name") return FieldCodec<std::string>::Read(value, object.name, ctx);
+    if (key == "tag") return FieldCodec<std::string>::Read(value, object.tag, ctx);
+    if (key == "active") return FieldCodec<bool>::Read(value, object.active, ctx);
+    if (key == "layer") {
+        long long layer = 0;
+        if (!codec::ReadWhole(value, 0, 31, layer, ctx)) return false;
+        object.layer = static_cast<int>(layer);
+        return true;
+    }
     if (!value.is_object()) return codec::ExpectedGot(ctx, "an object", value);
     for (auto it = value.begin(); it != value.end(); ++it) {
         auto at = ctx.At(it.key());
-        const std::string& key = it.key();
-        bool ok = key == "position"   ? FieldCodec<Vector3>::Read(it.value(), object.position, ctx)
-                  : key == "rotation" ? FieldCodec<Quaternion>::Read(it.value(), object.rotation, ctx)
-                  : key == "scale"    ? FieldCodec<Vector3>::Read(it.value(), object.scale, ctx)
-                                      : ctx.Fail("unknown key " + Quoted(key) + " of a transform");
+        const std::string& member = it.key();
+        bool ok = member == "position"   ? FieldCodec<Vector3>::Read(it.value(), object.position, ctx)
+                  : member == "rotation" ? FieldCodec<Quaternion>::Read(it.value(), object.rotation, ctx)
+                  : member == "scale"    ? FieldCodec<Vector3>::Read(it.value(), object.scale, ctx)
+                                         : ctx.Fail("unknown key " + Quoted(member) + " of a transform");
         if (!ok) return false;
     }
     return true;
@@ -61,8 +70,7 @@ bool ReadComponent(const nlohmann::json& record, TemplateDef& def, int objectInd
             if (!ReadId(value, def, {objectIndex, componentIndex}, out.id, ctx)) return false;
         } else if (key == "enabled") {
             if (!FieldCodec<bool>::Read(value, out.enabled, ctx)) return false;
-            if (!out.enabled && !out.type->isBehaviour)
-                return ctx.Fail(out.type->name + " has no enabled switch");
+            if (!out.enabled && !out.type->isBehaviour) return ctx.Fail(out.type->name + " has no enabled switch");
         } else if (key == "fields") {
             if (!value.is_object()) return codec::ExpectedGot(ctx, "an object", value);
             out.fields = value;
@@ -72,6 +80,8 @@ bool ReadComponent(const nlohmann::json& record, TemplateDef& def, int objectInd
     }
     return true;
 }
+
+namespace {
 
 // Reads one object record except its children, which it hands back for the walk.
 bool ReadObject(const nlohmann::json& record, TemplateDef& def, int index, ReadContext& ctx,
@@ -85,18 +95,8 @@ bool ReadObject(const nlohmann::json& record, TemplateDef& def, int index, ReadC
         bool ok = true;
         if (key == "id") {
             ok = ReadId(value, def, {index, -1}, o.id, ctx);
-        } else if (key == "name") {
-            ok = FieldCodec<std::string>::Read(value, o.name, ctx);
-        } else if (key == "tag") {
-            ok = FieldCodec<std::string>::Read(value, o.tag, ctx);
-        } else if (key == "active") {
-            ok = FieldCodec<bool>::Read(value, o.active, ctx);
-        } else if (key == "layer") {
-            long long layer = 0;
-            ok = codec::ReadWhole(value, 0, 31, layer, ctx);
-            o.layer = static_cast<int>(layer);
-        } else if (key == "transform") {
-            ok = ReadTransform(value, o, ctx);
+        } else if (IsObjectProperty(key)) {
+            ok = ReadObjectProperty(key, value, o, ctx);
         } else if (key == "components") {
             if (!value.is_array()) return codec::ExpectedGot(ctx, "an array", value);
             for (size_t j = 0; j < value.size(); ++j) {
@@ -116,7 +116,6 @@ bool ReadObject(const nlohmann::json& record, TemplateDef& def, int index, ReadC
     return true;
 }
 
-// Walks the hierarchy without recursion, so a deep file costs a bounded stack.
 bool ReadTree(const nlohmann::json& document, TemplateDef& def, ReadContext& ctx) {
     if (!document.is_object()) return codec::ExpectedGot(ctx, "an object {\"objects\": [..]}", document);
     for (auto it = document.begin(); it != document.end(); ++it) {
@@ -132,6 +131,25 @@ bool ReadTree(const nlohmann::json& document, TemplateDef& def, ReadContext& ctx
         if (def.kind == TreeKind::Template && roots->size() != 1)
             return ctx.Fail("a template has exactly one root object, found " + std::to_string(roots->size()));
     }
+    return ReadObjects(*roots, "/objects", -1, 1, def, ctx);
+}
+
+// Reads (or checks, with a null target) the fields of a component, each at the place it was written.
+bool ReadComponentFields(const ComponentDef& c, void* target, ReadContext& ctx) {
+    for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
+        auto written = c.fieldPaths.find(it.key());
+        ctx.SetPath(written != c.fieldPaths.end() ? written->second : c.path + "/fields");
+        auto at = ctx.At(it.key());
+        if (!at || !ReadField(*c.type, target, it.key(), it.value(), ctx)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Walks the hierarchy without recursion, so a deep file costs a bounded stack.
+bool ReadObjects(const nlohmann::json& records, const std::string& path, int parent, int depth, TemplateDef& def,
+                 ReadContext& ctx) {
     struct Pending {
         const nlohmann::json* record;
         std::string path;
@@ -139,7 +157,8 @@ bool ReadTree(const nlohmann::json& document, TemplateDef& def, ReadContext& ctx
         int depth;
     };
     std::vector<Pending> stack;
-    for (size_t i = roots->size(); i-- > 0;) stack.push_back({&(*roots)[i], "/objects/" + std::to_string(i), -1, 1});
+    for (size_t i = records.size(); i-- > 0;)
+        stack.push_back({&records[i], path + "/" + std::to_string(i), parent, depth});
     while (!stack.empty()) {
         Pending p = std::move(stack.back());
         stack.pop_back();
@@ -159,6 +178,29 @@ bool ReadTree(const nlohmann::json& document, TemplateDef& def, ReadContext& ctx
     }
     ctx.SetPath({});
     return true;
+}
+
+void IndexIds(TemplateDef& def) {
+    def.ids.clear();
+    for (size_t i = 0; i < def.objects.size(); ++i) {
+        const ObjectDef& o = def.objects[i];
+        if (!o.id.empty()) def.ids.emplace(o.id, TemplateDef::Target{static_cast<int>(i), -1});
+        for (size_t j = 0; j < o.components.size(); ++j)
+            if (!o.components[j].id.empty())
+                def.ids.emplace(o.components[j].id, TemplateDef::Target{static_cast<int>(i), static_cast<int>(j)});
+    }
+}
+
+} // namespace assets_detail
+
+using namespace assets_detail;
+
+namespace {
+
+int FindComponentOfType(const ObjectDef& object, std::string_view typeName) {
+    for (size_t j = 0; j < object.components.size(); ++j)
+        if (object.components[j].type->name == typeName) return static_cast<int>(j);
+    return -1;
 }
 
 } // namespace
@@ -247,8 +289,7 @@ public:
             const ObjectDef& o = _def.objects[i];
             for (size_t j = 0; j < o.components.size(); ++j) {
                 const ComponentDef& c = o.components[j];
-                ctx.SetPath(c.path + "/fields");
-                if (!ReadFields(*c.type, c.type->componentSelf(_components[i][j].Get()), c.fields, ctx)) {
+                if (!ReadComponentFields(c, c.type->componentSelf(_components[i][j].Get()), ctx)) {
                     error = ToSourcePath(_def.source + ": " + ctx.error(), _def.source, _def.origins);
                     return false;
                 }
@@ -268,9 +309,9 @@ public:
         auto objectIndex = static_cast<size_t>(t.object);
         ResolvedRef r;
         r.object = _objects[objectIndex].Get();
-        int component = t.component >= 0        ? t.component
+        int component = t.component >= 0         ? t.component
                         : !ref.component.empty() ? FindComponentOfType(_def.objects[objectIndex], ref.component)
-                                                  : -1;
+                                                 : -1;
         if (component >= 0) r.component = _components[objectIndex][static_cast<size_t>(component)].Get();
         return r;
     }
@@ -319,33 +360,6 @@ bool BuildAtOnce(const TemplateDef& def, World& world, const InstantiateDef& whe
 
 } // namespace
 
-std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
-                                                 const Registry& registry, TreeKind kind, std::string& error,
-                                                 const std::string& assetsRoot) {
-    auto def = std::make_shared<TemplateDef>();
-    def->source = source;
-    def->kind = kind;
-    def->registry = &registry;
-    ReadContext shape(registry, nullptr, true);
-    if (!ReadTree(document, *def, shape)) {
-        error = source + ": " + shape.error();
-        return nullptr;
-    }
-    // Fields come second: a reference may name an id that appears later in the file.
-    TemplateIds ids(*def);
-    ReadContext fields(registry, &ids, false, assetsRoot);
-    for (const ObjectDef& o : def->objects) {
-        for (const ComponentDef& c : o.components) {
-            fields.SetPath(c.path + "/fields");
-            if (!ReadFields(*c.type, nullptr, c.fields, fields)) {
-                error = source + ": " + fields.error();
-                return nullptr;
-            }
-        }
-    }
-    return def;
-}
-
 namespace {
 
 std::string PointerToken(const std::string& key) {
@@ -390,13 +404,49 @@ std::string ToSourcePath(const std::string& error, const std::string& file,
            error.substr(pointerEnd);
 }
 
-std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,
-                                                    const Registry& registry, TreeKind kind, std::string& error) {
+namespace assets_detail {
+
+bool CheckFields(const TemplateDef& def, const std::string& assetsRoot, std::string& error) {
+    TemplateIds ids(def);
+    ReadContext fields(*def.registry, &ids, false, assetsRoot);
+    for (const ObjectDef& o : def.objects) {
+        for (const ComponentDef& c : o.components) {
+            if (!ReadComponentFields(c, nullptr, fields)) {
+                error = def.source + ": " + fields.error();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const TemplateDef> ParseTree(const nlohmann::json& document, const std::string& source,
+                                             const Registry& registry, TreeKind kind, std::string& error,
+                                             const std::string& assetsRoot, BaseChain& chain) {
+    if (document.is_object() && document.contains("base"))
+        return ParseVariant(document, source, registry, kind, error, assetsRoot, chain);
+    auto def = std::make_shared<TemplateDef>();
+    def->source = source;
+    def->kind = kind;
+    def->registry = &registry;
+    ReadContext shape(registry, nullptr, true);
+    if (!ReadTree(document, *def, shape)) {
+        error = source + ": " + shape.error();
+        return nullptr;
+    }
+    // Fields come second: a reference may name an id that appears later in the file.
+    if (!CheckFields(*def, assetsRoot, error)) return nullptr;
+    return def;
+}
+
+std::shared_ptr<const TemplateDef> LoadTree(const std::string& assetsRoot, const std::string& path,
+                                            const Registry& registry, TreeKind kind, std::string& error,
+                                            BaseChain& chain) {
     nlohmann::json document;
     if (!ReadAssetJson(assetsRoot, path, document, error)) return nullptr;
     const std::string file = AssetFileName(assetsRoot, path);
     auto format = document.is_object() ? document.find("format") : document.end();
-    if (format == document.end()) return ParseTemplate(document, file, registry, kind, error, assetsRoot);
+    if (format == document.end()) return ParseTree(document, file, registry, kind, error, assetsRoot, chain);
 
     if (!format->is_string() || format->get_ref<const std::string&>().empty()) {
         error = file + ": /format: expected a format name, got " + format->dump();
@@ -423,7 +473,7 @@ std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoo
     }
     std::vector<TemplateDef::Origin> origins;
     TakeOrigins(imported, "", origins);
-    auto def = ParseTemplate(imported, file, registry, kind, error, assetsRoot);
+    auto def = ParseTree(imported, file, registry, kind, error, assetsRoot, chain);
     if (!def) {
         error = ToSourcePath(error, file, origins);
         return nullptr;
@@ -431,6 +481,21 @@ std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoo
     // Just made and not yet shared: the origins go with it, for the messages of its instantiation.
     std::const_pointer_cast<TemplateDef>(def)->origins = std::move(origins);
     return def;
+}
+
+} // namespace assets_detail
+
+std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
+                                                 const Registry& registry, TreeKind kind, std::string& error,
+                                                 const std::string& assetsRoot) {
+    BaseChain chain{{""}, 0};
+    return ParseTree(document, source, registry, kind, error, assetsRoot, chain);
+}
+
+std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoot, const std::string& path,
+                                                    const Registry& registry, TreeKind kind, std::string& error) {
+    BaseChain chain{{path}, 0};
+    return LoadTree(assetsRoot, path, registry, kind, error, chain);
 }
 
 GameObject* Instantiate(const TemplateDef& def, World& world, const InstantiateDef& where, std::string* error) {

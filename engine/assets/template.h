@@ -14,6 +14,29 @@
 // main thread: every object and component is created with activation held back, then fields are written and
 // references resolved, then Awake/OnEnable run in hierarchy order (object, then its components). A failure
 // leaves nothing behind. A template's root gets "(Clone)" after its name; a scene's roots keep theirs.
+//
+// A variant is a template written as another template (its base) plus overrides, applied in file order:
+//
+//   {"base": "figures/humanoid.json",
+//    "overrides": [{"at": "", "set": {"name": "gunman"}},
+//                  {"at": "", "set": {"layer": 8}, "withChildren": true},
+//                  {"at": "pelvis", "component": "Rigidbody", "fields": {"mass": 12}, "enabled": true},
+//                  {"at": "_dummy", "addComponents": [{"type": "Animator", "fields": {..}}]},
+//                  {"at": "_dummy", "addChildren": [{"name": "gun", "components": [..], "children": [..]}]},
+//                  {"at": "model/pelvis", "remove": true},
+//                  {"at": "pelvis", "removeComponent": "BoxCollider"}]}
+//
+// "at" is a name path from the root ("" the root itself, "a/b" the child b of the root's child a), looked up in
+// the tree the earlier overrides left; it must name exactly one object. Each override does one thing: "set" writes
+// object keys (name, tag, active, layer, transform members), on every object below as well with "withChildren";
+// "component" names the one component of that type on the object, whose "fields" each replace the field of that
+// name whole, and whose "enabled" switch it may set; "addComponents" and "addChildren" append records of the
+// usual form after those the object has; "remove" takes the object and everything below it away (never the
+// root); "removeComponent" takes the one component of that type away. The base is a template file (path from
+// the assets root) read the usual way, so it may be a variant itself, up to kMaxBaseDepth bases, never in a
+// cycle. Ids are shared: records of the variant may refer to the base's ids and add their own (unique across
+// both), and every reference is checked again in the result. Messages name the variant, and for a fault of the
+// base "base <base file>" after it; a place the variant wrote is its own JSON pointer. Only templates have bases.
 // Lifetime: a TemplateDef points into its Registry, which must outlive it. Do not edit a parsed TemplateDef.
 #pragma once
 
@@ -39,8 +62,11 @@ struct ComponentDef {
     const TypeInfo* type = nullptr;
     std::string id;
     bool enabled = true;
-    nlohmann::json fields = nlohmann::json::object();  // checked: each member is a field of the type
-    std::string path;                                   // JSON pointer of the record, for messages
+    nlohmann::json fields = nlohmann::json::object(); // checked: each member is a field of the type
+    // Where the record is, for messages: its JSON pointer, after "base <file>: " for a record of a base.
+    std::string path;
+    // The fields a variant set over the record: the place of the "fields" object each was written in.
+    std::map<std::string, std::string, std::less<>> fieldPaths;
 };
 
 // One object record; the transform is local to the parent.
@@ -48,14 +74,14 @@ struct ObjectDef {
     std::string id;
     std::string name = "GameObject";
     std::string tag = "Untagged";
-    int layer = 0;  // 0..31
+    int layer = 0; // 0..31
     bool active = true;
     Vector3 position{0.0f};
     Quaternion rotation = Math::Identity();
     Vector3 scale{1.0f};
-    int parent = -1;  // index in TemplateDef::objects; -1 for a root
+    int parent = -1; // index in TemplateDef::objects; -1 for a root
     std::vector<ComponentDef> components;
-    std::string path;
+    std::string path; // as ComponentDef::path
 };
 
 enum class TreeKind { Template, Scene };
@@ -64,14 +90,14 @@ enum class TreeKind { Template, Scene };
 struct TemplateDef {
     struct Target {
         int object = -1;
-        int component = -1;  // -1 when the id names the object
+        int component = -1; // -1 when the id names the object
     };
     // A part of an imported file's output and the JSON path in the file it was made from ("$origin").
     struct Origin {
         std::string imported;
         std::string source;
     };
-    std::string source;  // the file name that starts every message
+    std::string source; // the file name that starts every message
     TreeKind kind = TreeKind::Template;
     const Registry* registry = nullptr;
     std::vector<ObjectDef> objects;
@@ -81,9 +107,12 @@ struct TemplateDef {
 
 // Deepest object hierarchy a file may have.
 inline constexpr int kMaxHierarchyDepth = 128;
+// Longest chain of bases a variant may stand on.
+inline constexpr int kMaxBaseDepth = 16;
 
 // Checks a parsed document. On failure returns null and sets error to "<source>: <JSON path>: <message>".
-// With assetsRoot set, asset references must name existing files under it.
+// With assetsRoot set, asset references must name existing files under it (and fields registered with an
+// asset check have their files checked whole); a variant needs it to read its base.
 std::shared_ptr<const TemplateDef> ParseTemplate(const nlohmann::json& document, const std::string& source,
                                                  const Registry& registry, TreeKind kind, std::string& error,
                                                  const std::string& assetsRoot = {});
@@ -98,9 +127,9 @@ std::shared_ptr<const TemplateDef> LoadTemplateFile(const std::string& assetsRoo
 
 // Where a template's root goes.
 struct InstantiateDef {
-    Transform* parent = nullptr;         // the root goes under it keeping the file's local pose; null: a root
-    std::optional<Vector3> position;     // world position of the root, when given
-    std::optional<Quaternion> rotation;  // world rotation of the root, when given
+    Transform* parent = nullptr;        // the root goes under it keeping the file's local pose; null: a root
+    std::optional<Vector3> position;    // world position of the root, when given
+    std::optional<Quaternion> rotation; // world rotation of the root, when given
 };
 
 // Creates a template's objects at once and returns the root; on failure nothing is created, null is returned

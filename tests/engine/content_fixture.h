@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/assets/asset_file.h"
@@ -59,9 +59,7 @@ class ActivateStep : public IStep {
 public:
     Ref<GameObject> _target;
     bool _state = true;
-    std::string Describe() const override {
-        return std::string("Activate ") + (_target ? _target->name() : "null");
-    }
+    std::string Describe() const override { return std::string("Activate ") + (_target ? _target->name() : "null"); }
 };
 
 // An abstract component base, referenced by fields through dynamic_cast.
@@ -211,6 +209,13 @@ public:
 private:
     std::string _root;
 };
+
+// The text with every `from` replaced by `to`: placeholders in expected messages.
+inline std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 // Steps frames until done() holds; the workers of asynchronous loads get a little real time between frames.
 // Bounded, so a load that never completes fails the test instead of hanging it.

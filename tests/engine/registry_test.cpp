@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "content_fixture.h"
 #include "engine/assets/template.h"
@@ -22,9 +24,9 @@ protected:
     // A one-root template whose root has one component of the type with the fields (JSON text).
     static nlohmann::json OneComponent(const std::string& type, const std::string& fields,
                                        const std::string& children = "[]") {
-        return nlohmann::json::parse(R"({"objects": [{"id": "root", "name": "Root", "components": [{"type": ")" +
-                                     type + R"(", "id": "comp", "fields": )" + fields +
-                                     R"(}], "children": )" + children + "}]}");
+        return nlohmann::json::parse(R"({"objects": [{"id": "root", "name": "Root", "components": [{"type": ")" + type +
+                                     R"(", "id": "comp", "fields": )" + fields + R"(}], "children": )" + children +
+                                     "}]}");
     }
 
     std::shared_ptr<const TemplateDef> Parse(const nlohmann::json& document, std::string& error) {
@@ -99,8 +101,8 @@ TEST_F(RegistryTest, EnumsAndColoursAcceptTheirOtherForms) {
         EXPECT_TRUE(d) << error;
         return d;
     };
-    auto* p = Instantiate(*def(R"({"_kind": 1, "_color": [0.1, 0.2, 0.3], "_int": 3.0})"), world)
-                  ->GetComponent<Probe>();
+    auto* p =
+        Instantiate(*def(R"({"_kind": 1, "_color": [0.1, 0.2, 0.3], "_int": 3.0})"), world)->GetComponent<Probe>();
     EXPECT_EQ(p->_kind, Kind::One);
     EXPECT_EQ(p->_color, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
     EXPECT_EQ(p->_int, 3);
@@ -111,7 +113,7 @@ TEST_F(RegistryTest, EnumsAndColoursAcceptTheirOtherForms) {
 struct BadValue {
     const char* name;
     const char* fields;
-    const char* expected;  // the JSON path and message the error must contain
+    const char* expected; // the JSON path and message the error must contain
 };
 
 class RegistryBadValues : public RegistryTest, public ::testing::WithParamInterface<BadValue> {};
@@ -119,9 +121,9 @@ class RegistryBadValues : public RegistryTest, public ::testing::WithParamInterf
 TEST_P(RegistryBadValues, NameTheFileAndTheJsonPath) {
     const BadValue& c = GetParam();
     std::string error;
-    EXPECT_FALSE(Parse(OneComponent("Probe", c.fields,
-                                    R"([{"id": "child", "components": [{"type": "Marker", "id": "mark"}]}])"),
-                       error));
+    EXPECT_FALSE(
+        Parse(OneComponent("Probe", c.fields, R"([{"id": "child", "components": [{"type": "Marker", "id": "mark"}]}])"),
+              error));
     EXPECT_NE(error.find(std::string("probe.json: /objects/0/components/0/fields/") + c.expected), std::string::npos)
         << error;
 }
@@ -208,8 +210,8 @@ TEST_F(RegistryTest, PlainValuesReadWithoutATree) {
 
     // References mean nothing outside a tree.
     std::unique_ptr<IStep> step;
-    EXPECT_FALSE(registry.ReadValue(nlohmann::json::parse(R"({"type": "Activate", "_target": {"ref": "x"}})"), step,
-                                    error));
+    EXPECT_FALSE(
+        registry.ReadValue(nlohmann::json::parse(R"({"type": "Activate", "_target": {"ref": "x"}})"), step, error));
     EXPECT_EQ(error, "/_target: references are only allowed inside templates and scenes");
 
     // A value nested past the limit is refused, not followed.
@@ -218,6 +220,46 @@ TEST_F(RegistryTest, PlainValuesReadWithoutATree) {
     Node node;
     EXPECT_FALSE(registry.ReadValue(deep, node, error));
     EXPECT_NE(error.find("values nested more than 64 levels deep"), std::string::npos) << error.substr(0, 80);
+}
+
+// A component whose asset field has its file checked: "bad.json" is refused, "boom.json" throws.
+class Skin : public Component {
+public:
+    AssetRef _skin;
+};
+
+TEST_F(RegistryTest, AnAssetFieldHasItsFileCheckedWhenATemplateIsCheckedAgainstTheAssets) {
+    TempAssets assets;
+    for (const char* file : {"good.json", "bad.json", "boom.json"}) assets.Write(file, "{}");
+    std::vector<std::string> checked;
+    registry.Component<Skin>("Skin").AssetField(
+        "_skin", &Skin::_skin, [&](const std::string& root, const std::string& path, std::string& error) {
+            checked.push_back(path);
+            if (path == "boom.json") throw std::runtime_error("no skin");
+            if (path == "bad.json") error = AssetFileName(root, path) + ": /colour: not a colour";
+            return error.empty();
+        });
+    auto parse = [&](const std::string& skin, std::string& error, const std::string& root) {
+        return ParseTemplate(OneComponent("Skin", R"({"_skin": )" + skin + "}"), "skin.json", registry,
+                             TreeKind::Template, error, root);
+    };
+    std::string error;
+    auto def = parse(R"({"asset": "good.json"})", error, assets.root());
+    ASSERT_TRUE(def) << error;
+    EXPECT_TRUE(parse("null", error, assets.root())) << error;
+    EXPECT_TRUE(parse(R"({"asset": "bad.json"})", error, "")) << "no assets folder, nothing to read";
+    EXPECT_EQ(checked, std::vector<std::string>{"good.json"});
+    GameObject* root = Instantiate(*def, world);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetComponent<Skin>()->_skin.path, "good.json");
+    EXPECT_EQ(checked.size(), 1u) << "instantiating reads no file";
+
+    EXPECT_FALSE(parse(R"({"asset": "bad.json"})", error, assets.root()));
+    EXPECT_EQ(error, "skin.json: /objects/0/components/0/fields/_skin: " + AssetFileName(assets.root(), "bad.json") +
+                         ": /colour: not a colour");
+    EXPECT_FALSE(parse(R"({"asset": "boom.json"})", error, assets.root()));
+    EXPECT_EQ(error, "skin.json: /objects/0/components/0/fields/_skin: " + AssetFileName(assets.root(), "boom.json") +
+                         ": check failed: no skin");
 }
 
 TEST_F(RegistryTest, RegistrationMistakesThrow) {
@@ -229,6 +271,7 @@ TEST_F(RegistryTest, RegistrationMistakesThrow) {
     EXPECT_THROW(other.Component<Marker>("Marker").Field("_mark", &Marker::_mark).Field("_mark", &Marker::_mark),
                  std::logic_error);
     EXPECT_THROW((other.Polymorphic<IStep, WaitStep>("Wait").Field("type", &WaitStep::_time)), std::logic_error);
+    EXPECT_THROW(other.Component<Skin>("Skin").AssetField("_skin", &Skin::_skin, AssetCheck{}), std::logic_error);
     // The first registry made is the one loads use by default.
     EXPECT_EQ(Registry::Current(), &registry);
 }

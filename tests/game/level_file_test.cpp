@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/asset_file.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
@@ -21,6 +22,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/content/content_types.h"
@@ -520,35 +523,90 @@ TEST_F(LevelContentTest, ACompiledLevelFitsTheGameTypesAndSetsUpItsStations) {
     EXPECT_TRUE(path->Spawns()[1]->Enemys().empty());
 }
 
-TEST_F(LevelContentTest, TheGunmanIsTheHumanoidFigureWithItsEnemyOnTheRoot) {
-    // The figure is written by its builder; the gunman must follow it, so compare them whole.
-    json gunman = ReadAsset("enemies/gunman.json");
-    const json figure = ReadAsset("figures/humanoid.json");
-    json& root = gunman["objects"][0];
-    json enemy;
-    auto& components = root["components"];
-    for (auto it = components.begin(); it != components.end(); ++it)
-        if ((*it)["type"] == "EnemyPuppet") {
-            enemy = *it;
-            components.erase(it);
-            break;
-        }
-    ASSERT_FALSE(enemy.is_null());
-    EXPECT_EQ(enemy["fields"]["_puppet"], json::parse(R"({"ref": "root", "component": "Puppet"})"));
-    std::function<void(json&)> strip = [&](json& object) {
-        EXPECT_EQ(object.value("layer", -1), engine::LayerMask::NameToLayer("ENEMY")) << object.value("name", "?");
-        object.erase("layer");
-        if (object.contains("children"))
-            for (json& child : object["children"]) strip(child);
-    };
-    strip(root);
-    root["name"] = figure["objects"][0]["name"];
-    EXPECT_EQ(gunman, figure);
-
+TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndTheHumanoidClips) {
     std::string error;
-    EXPECT_TRUE(engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "enemies/gunman.json", registry,
-                                         engine::TreeKind::Template, error))
-        << error;
+    auto gunman = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "enemies/gunman.json", registry,
+                                           engine::TreeKind::Template, error);
+    ASSERT_TRUE(gunman) << error;
+    auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
+                                           engine::TreeKind::Template, error);
+    ASSERT_TRUE(figure) << error;
+    EXPECT_EQ(gunman->objects.size(), figure->objects.size()) << "every part of the figure, nothing more";
+    const int enemyLayer = engine::LayerMask::NameToLayer("ENEMY");
+    ASSERT_GE(enemyLayer, 0);
+    for (const engine::ObjectDef& o : gunman->objects) EXPECT_EQ(o.layer, enemyLayer) << o.name;
+    const engine::ComponentDef* award = nullptr;
+    for (const engine::ComponentDef& c : gunman->objects.front().components)
+        if (c.type->name == "EnemyPuppet") award = &c;
+    ASSERT_TRUE(award);
+    EXPECT_EQ(award->fields.value("_award", 0), 10);
+
+    engine::GameObject* root = engine::Instantiate(*gunman, *world, {}, &error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->name(), "gunman(Clone)");
+    auto* enemy = root->GetComponent<Zentrik::EnemyPuppet>();
+    ASSERT_TRUE(enemy);
+    EXPECT_EQ(enemy->HitPoints(), 20.0f);
+    ASSERT_TRUE(enemy->GetPupet());
+    EXPECT_EQ(enemy->GetPupet(), root->GetComponent<engine::Puppet>());
+    EXPECT_EQ(enemy->GetPupet()->muscles().size(), 11u);
+    engine::Transform* dummy = root->transform()->Find("_dummy");
+    ASSERT_TRUE(dummy);
+    EXPECT_EQ(enemy->AnimationTransform(), dummy);
+    // The first body part, which takes the pushes that move the whole body, is the pelvis.
+    auto* firstPart = root->GetComponentInChildren<engine::Rigidbody>();
+    ASSERT_TRUE(firstPart);
+    EXPECT_EQ(firstPart->gameObject()->name(), "pelvis");
+    EXPECT_EQ(firstPart->transform()->parent(), root->transform());
+
+    // The first animator is the skeleton's, and it plays the humanoid's authored clips.
+    auto* animator = root->GetComponentInChildren<engine::Animator>();
+    ASSERT_TRUE(animator);
+    EXPECT_EQ(animator->transform(), dummy);
+    ASSERT_TRUE(animator->runtimeController());
+    world->Step(1.0f / 60.0f);
+    EXPECT_EQ(animator->CurrentClipName(), "idle");
+    world->DestroyImmediate(root);
+}
+
+TEST_F(LevelContentTest, ABrokenOrMissingClipOfTheGunmanIsItsLoadError) {
+    LevelFileAssets copy;
+    const std::filesystem::path from(ZENTRIK_ASSETS_DIR);
+    for (const char* folder : {"enemies", "figures", "anim/humanoid"}) {
+        const std::filesystem::path to = std::filesystem::path(copy.Root()) / folder;
+        std::filesystem::create_directories(to);
+        std::filesystem::copy(
+            from / folder, to,
+            std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    }
+    auto load = [&](std::string& error) {
+        return engine::LoadTemplateFile(copy.Root(), "enemies/gunman.json", registry, engine::TreeKind::Template,
+                                        error);
+    };
+    std::string error;
+    ASSERT_TRUE(load(error)) << error;
+
+    int clips = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(from / "anim/humanoid")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(".clip.json")) continue;
+        ++clips;
+        SCOPED_TRACE(name);
+        const std::string clip = "anim/humanoid/" + name;
+        const std::string file = engine::AssetFileName(copy.Root(), clip);
+        for (const char* fault : {"broken", "missing"}) {
+            if (std::string(fault) == "broken")
+                copy.Write(clip, R"({"duration": 1, "curves": [{"path": "pelvis"}]})");
+            else
+                std::filesystem::remove(file);
+            EXPECT_FALSE(load(error)) << fault;
+            EXPECT_EQ(error.rfind(engine::AssetFileName(copy.Root(), "enemies/gunman.json") + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(file + ": "), std::string::npos) << fault << ": " << error;
+        }
+        std::filesystem::copy_file(entry.path(), file);
+    }
+    EXPECT_EQ(clips, 7);
+    EXPECT_TRUE(load(error)) << error;
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/assets/asset_file.h"
 #include "anim_fixture.h"
+#include "engine/assets/asset_file.h"
 
 namespace anim_test {
 namespace {
@@ -22,12 +22,6 @@ struct BadFile {
 constexpr const char* kBrokenClip = R"({"duration": 1, "curves": [{"path": "a", "property": "localPosition",
     "keys": [{"time": 0.5, "value": [0, 0, 0]}, {"time": 0.5, "value": [1, 0, 0]}]}]})";
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 class AnimAssetTest : public AnimFixture, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(AnimAssetTest, BadFilesAreRefusedNamingTheFileAndTheJsonPath) {
@@ -41,7 +35,7 @@ TEST_P(AnimAssetTest, BadFilesAreRefusedNamingTheFileAndTheJsonPath) {
                                              : system->LoadController(path, error) != nullptr;
     EXPECT_FALSE(loaded);
     const std::string expected =
-        AssetFileName(assets.root(), path) + ": " + Replace(c.expected, "{root}", assets.root());
+        AssetFileName(assets.root(), path) + ": " + content_test::Replace(c.expected, "{root}", assets.root());
     EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
 }
 
@@ -132,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"layers": [{"defaultState": "Run", "states": [{"name": "A"}]}]})",
                 "/layers/0/defaultState: no state \"Run\" in this layer"},
         BadFile{"ClipOutsideTheAssets", Kind::Controller,
-                R"({"layers": [{"states": [{"name": "A", "clip": "../a.clip.json"}]}]})",
-                "/layers/0/states/0/clip: "},
+                R"({"layers": [{"states": [{"name": "A", "clip": "../a.clip.json"}]}]})", "/layers/0/states/0/clip: "},
         BadFile{"BadClip", Kind::Controller,
                 R"({"layers": [{"states": [{"name": "A"}, {"name": "B", "clip": "broken.clip.json"}]}]})",
                 "/layers/0/states/1/clip: {root}/broken.clip.json: /curves/0/keys/1/time: key times must increase"},

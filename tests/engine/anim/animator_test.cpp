@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "anim_fixture.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
-#include "anim_fixture.h"
 
 namespace anim_test {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(AnimatorTest, BoolTransitionsBothWays) {
 }
 
 struct ConditionCase {
-    const char* parameter;  // "F" (float) or "I" (int)
+    const char* parameter; // "F" (float) or "I" (int)
     const char* mode;
     float threshold;
     float passing;
@@ -119,8 +120,9 @@ TEST_P(AnimatorConditionTest, NumberConditionsCompareAgainstTheThreshold) {
     const std::string graph = std::string(R"({"parameters": [{"name": "F", "type": "float", "default": -100},
         {"name": "I", "type": "int", "default": -100}],
       "layers": [{"states": [{"name": "Idle", "transitions": [{"to": "Next", "conditions": [
-        {"parameter": ")") + c.parameter + R"(", "mode": ")" + c.mode +
-                              R"(", "threshold": )" + std::to_string(c.threshold) + R"(}]}]},
+        {"parameter": ")") + c.parameter +
+                              R"(", "mode": ")" + c.mode + R"(", "threshold": )" + std::to_string(c.threshold) +
+                              R"(}]}]},
         {"name": "Next"}]}]})";
     for (const float value : {c.failing, c.passing}) {
         MakeAnimator(graph);
@@ -150,16 +152,16 @@ TEST_F(AnimatorTest, ExitTimeIsReachedInTheAdvanceThatCrossesIt) {
           {"to": "A", "hasExitTime": true, "exitTime": 1.5, "conditions": [{"parameter": "Ready", "mode": "if"}]}]}
       ]}]})");
     animator->SetBool("Ready", true);
-    Frame();  // enters A at 0
+    Frame(); // enters A at 0
     Frames(3);
     EXPECT_EQ(State(), "A");
     EXPECT_FLOAT_EQ(animator->CurrentNormalizedTime(), 0.375f);
-    Frame();  // 0.5
+    Frame(); // 0.5
     EXPECT_EQ(State(), "B");
 
     // An exit time of 1 or more is reached once: missed at 1.5, B never leaves.
     animator->SetBool("Ready", false);
-    Frames(13);  // B at 1.625
+    Frames(13); // B at 1.625
     EXPECT_EQ(State(), "B");
     animator->SetBool("Ready", true);
     Frames(24);
@@ -168,11 +170,11 @@ TEST_F(AnimatorTest, ExitTimeIsReachedInTheAdvanceThatCrossesIt) {
     // Below 1 it comes back every loop: A misses 0.5 and leaves at 1.5.
     animator->Play("A");
     animator->SetBool("Ready", false);
-    Frames(6);  // A entered, then at 0.625
+    Frames(6); // A entered, then at 0.625
     animator->SetBool("Ready", true);
-    Frames(6);  // 1.375
+    Frames(6); // 1.375
     EXPECT_EQ(State(), "A");
-    Frame();  // 1.5
+    Frame(); // 1.5
     EXPECT_EQ(State(), "B");
 }
 
@@ -222,7 +224,7 @@ TEST_F(AnimatorTest, ClipNameDuringAndAfterACrossfade) {
     EXPECT_EQ(animator->CurrentClipName(), "walk");
     Frame();
     EXPECT_TRUE(animator->IsInTransition());
-    Frame();  // 0.5 s of crossfade
+    Frame(); // 0.5 s of crossfade
     EXPECT_FALSE(animator->IsInTransition());
     EXPECT_EQ(animator->CurrentClipName(), "walk");
     EXPECT_FLOAT_EQ(BoneX(), 10.0f);
@@ -398,6 +400,43 @@ TEST_F(AnimatorTest, ComesFromTemplatesWithItsFields) {
     Frames(2);
     EXPECT_EQ(made->CurrentStateName(), "Attack");
     EXPECT_FLOAT_EQ(root->transform()->Find("bone")->localPosition().x, 20.0f);
+}
+
+TEST_F(AnimatorTest, ATemplateIsRefusedWhenItsControllerOrAClipOfItIsBad) {
+    struct Case {
+        const char* name;
+        const char* clip;       // text of attack.clip.json; null: no such file
+        const char* controller; // text of graph.controller.json
+        const char* expected;   // after "figure.json: /objects/0/components/0/fields/controller: {root}/"
+    };
+    const Case cases[] = {
+        {"missing clip", nullptr, kGraph,
+         "graph.controller.json: /layers/0/states/2/clip: {root}/attack.clip.json: "
+         "file not found"},
+        {"clip that is no JSON", "{\"duration\": ", kGraph,
+         "graph.controller.json: /layers/0/states/2/clip: {root}/attack.clip.json: invalid JSON"},
+        {"clip with a bad value", R"({"duration": -1})", kGraph,
+         "graph.controller.json: /layers/0/states/2/clip: {root}/attack.clip.json: /duration: "},
+        {"bad controller", R"({"duration": 1})", R"({"layers": []})",
+         "graph.controller.json: a controller needs at least one layer"},
+    };
+    Registry registry;
+    RegisterEngineTypes(registry);
+    const auto figure = nlohmann::json::parse(R"({"objects": [{"name": "figure",
+        "components": [{"type": "Animator", "fields": {"controller": {"asset": "graph.controller.json"}}}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(assets.root() + "/attack.clip.json");
+        if (c.clip) assets.Write("attack.clip.json", c.clip);
+        assets.Write("graph.controller.json", c.controller);
+        std::string error;
+        EXPECT_FALSE(ParseTemplate(figure, "figure.json", registry, TreeKind::Template, error, assets.root()));
+        const std::string expected = "figure.json: /objects/0/components/0/fields/controller: " + assets.root() + "/" +
+                                     content_test::Replace(c.expected, "{root}", assets.root());
+        EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+        // Without the assets folder (a file checked in memory) there is nothing to read.
+        EXPECT_TRUE(ParseTemplate(figure, "figure.json", registry, TreeKind::Template, error)) << error;
+    }
 }
 
 } // namespace
