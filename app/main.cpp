@@ -110,6 +110,22 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
+// The build list the scene manager starts a run from, inside the content folder.
+constexpr const char* kBuildList = "project/build.json";
+
+// What keeps the content folder from starting a run, or "" when it can: it must be a folder holding the build list.
+std::string AssetsProblem(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status folder = fs::status(dir, ec);
+    if (folder.type() == fs::file_type::not_found) return "no such folder";
+    if (ec) return ec.message();
+    if (!fs::is_directory(folder)) return "not a folder";
+    const fs::file_status list = fs::status(fs::path(dir) / kBuildList, ec);
+    if (!fs::is_regular_file(list)) return std::string("no build list (") + kBuildList + ") in the folder";
+    return {};
+}
+
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zentrik";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zentrik";
@@ -131,6 +147,10 @@ int main(int argc, char** argv) {
     Options& o = *options;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.assetsDir.empty()) o.assetsDir = ZENTRIK_DEFAULT_ASSETS;
+    if (std::string problem = AssetsProblem(o.assetsDir); !problem.empty()) {
+        std::fprintf(stderr, "zentrik: content folder (--assets) %s: %s\n", o.assetsDir.c_str(), problem.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) {

@@ -6,7 +6,10 @@
 //   level=<file> read_check_ms=... instantiate_ms=... objects=...   one line per level file: reading, importing
 //                                                              and checking it (the worker's part), then making
 //                                                              its objects at once (the main thread's part)
+// The per-level lines come first: they are measured once start-up has handed over the tuning asset (a level's
+// Awake reads player values) and before the game's first level is made, so no level holds enemy templates yet.
 // Options: --levels=N (level results to play, default 12), --data=DIR (a fresh data folder is made otherwise).
+// Exits non-zero when any error was logged, as every benchmark program does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,11 +21,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/logged_errors.h"
 #include "engine/assets/asset_file.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/debug/test_bot.h"
@@ -48,7 +54,7 @@ std::vector<std::string> LevelFiles() {
         nlohmann::json doc;
         std::string error;
         if (!engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, list, doc, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            engine::Debug::LogError(error);
             continue;
         }
         for (const auto& entry : doc.value("levels", nlohmann::json::array()))
@@ -57,28 +63,27 @@ std::vector<std::string> LevelFiles() {
     return files;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int levels = 12;
-    std::string data;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--levels=", 9) == 0) levels = std::atoi(argv[i] + 9);
-        else if (std::strncmp(argv[i], "--data=", 7) == 0) data = argv[i] + 7;
+// Runs frames until start-up has handed the tuning asset over; false (with the error logged) when it never does.
+bool RunStartUp(Zentrik::GameHost& host, float dt) {
+    // The holder is asked only after the first frame, once start-up has had its turn to create it.
+    for (int frame = 0; frame < 600; ++frame) {
+        host.Step(dt);
+        if (Ostrevan::GameSystem::Instance().GameSettings()) return true;
     }
-    if (data.empty()) {
-        data = (std::filesystem::temp_directory_path() / "zentrik_level_bench").string();
-        std::filesystem::remove_all(data);
-    }
-    std::filesystem::create_directories(data);
+    engine::Debug::LogError("level_bench: start-up did not set the game settings within 600 frames");
+    return false;
+}
 
+// The whole measurement over the data folder; 1 when the game could not start.
+int Run(int levels, const std::string& data) {
     Zentrik::GameHostOptions options;
     options.dataDir = data;
     options.assetsDir = ZENTRIK_ASSETS_DIR;
     options.seed = 3;
     options.lockstepLoads = false;
     Zentrik::GameHost host(options);
-    if (!host.Boot()) return 1;
+    const float dt = 1.0f / 60.0f;
+    if (!host.Boot() || !RunStartUp(host, dt)) return 1;
 
     // Each level alone first, before anything holds its enemy templates: the cold cost of a level change.
     for (const std::string& file : LevelFiles()) {
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
                                             engine::TreeKind::Template, error);
         const auto t1 = Clock::now();
         if (!def) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            engine::Debug::LogError(error);
             continue;
         }
         engine::GameObject* root = engine::Instantiate(*def, host.world());
@@ -102,7 +107,6 @@ int main(int argc, char** argv) {
     bool changing = false;
     bool hooked = false;
     std::vector<double> levelFrames, changeFrames;
-    const float dt = 1.0f / 60.0f;
     for (long long frame = 0; frame < 60LL * 60 * 30 && !bot.Done(); ++frame) {
         const auto start = Clock::now();
         host.Step(dt);
@@ -128,7 +132,9 @@ int main(int argc, char** argv) {
             levelFrames.push_back(us);
         bot.Update();
     }
-    if (!bot.Done()) std::fprintf(stderr, "level_bench: the bot reached only %d results\n", bot.Results());
+    if (!bot.Done())
+        engine::Debug::LogError("level_bench: the bot reached only " + std::to_string(bot.Results()) + " of " +
+                                std::to_string(levels) + " results");
 
     const long over = std::count_if(changeFrames.begin(), changeFrames.end(), [](double us) { return us > 16000.0; });
     std::printf("level_frames=%zu median_us=%.1f p99_us=%.1f worst_us=%.1f\n", levelFrames.size(),
@@ -137,6 +143,28 @@ int main(int argc, char** argv) {
                 Percentile(changeFrames, 1.0), over);
 
     host.Shutdown();
-    std::filesystem::remove_all(data);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::LoggedErrors errors;
+    int levels = 12;
+    std::string data;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--levels=", 9) == 0)
+            levels = std::atoi(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--data=", 7) == 0)
+            data = argv[i] + 7;
+    }
+    const bool fresh = data.empty();
+    if (fresh) {
+        data = (std::filesystem::temp_directory_path() / "zentrik_level_bench").string();
+        std::filesystem::remove_all(data);
+    }
+    std::filesystem::create_directories(data);
+    const int status = Run(levels, data);
+    if (fresh) std::filesystem::remove_all(data);
+    return errors.ExitCode(status);
 }

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/runtime/log.h"
+#include "engine/runtime/world.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_system.h"
 #include "game/core/saves.h"
+#include "game/services/advertising.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 
@@ -14,20 +17,26 @@ namespace {
 
 using Modules::Saves::Saves;
 
+// The player values over the store, as start-up leaves them: the ad wrapper started (the service holder asks
+// for it when it is made) and the tuning asset handed over.
 struct RegistryOver {
     explicit RegistryOver(platform::PreferenceStore* store) {
         std::string error;
         settings = Ostrevan::GameSettings::LoadFromFile(ZENTRIK_ASSETS_DIR "/settings/game_settings.json", &error);
+        if (!settings) engine::Debug::LogError("prefs_bench: " + error);
+        world.CreateGameObject("Advertising")->AddComponent<Modules::Advertising::Advertising>();
+        world.Step(1.0f / 60.0f);
         platform::SetPrefs(store);
         Saves::ResetForTests();
         Ostrevan::GameSystem::ResetForTests();
-        Ostrevan::GameSystem::Instance().SetGameSettings(&*settings);
+        if (settings) Ostrevan::GameSystem::Instance().SetGameSettings(&*settings);
     }
     ~RegistryOver() {
         Saves::ResetForTests();
         Ostrevan::GameSystem::ResetForTests();
         platform::SetPrefs(nullptr);
     }
+    engine::World world;
     std::optional<Ostrevan::GameSettings> settings;
 };
 

@@ -3,7 +3,9 @@
 // a ground box, the even ones pulled toward a swaying standing pose, the odd ones limp, and a small fast
 // projectile every 0.1 s at a random part. Prints per size
 //   figures=N ours_us=... bullet_us=... ratio=...
-// (medians of one physics step each: firing, driving and simulating), then the details of both sides.
+// (medians of one physics step each: firing, driving and simulating), then the details of both sides, and when
+// the two simulations part (one side lets ragdoll bodies sleep that the other keeps awake, so from there on they
+// do different work) the step where they did and the figures over the timed steps before it.
 // --describe prints the body and joint tables; --figures=N, --steps=S, --warmup=W, --rest=R (steps without shots
 // at the end, 0 to skip) and --side=bullet|ours|both shorten runs under callgrind (toggle on
 // bench_measured_drive/_physics and ours_measured_drive/_physics).
@@ -25,6 +27,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/logged_errors.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
@@ -32,6 +35,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 
 namespace {
@@ -256,6 +261,11 @@ public:
 
     int stepsRun() const { return _substeps; }
     void StopFiring() { _firing = false; }
+    // Ragdoll bodies awake now: the work a step does, and where the two sides part.
+    int AwakeBodies() const {
+        return static_cast<int>(
+            std::count_if(_ragdollBodies.begin(), _ragdollBodies.end(), [](btRigidBody* b) { return b->isActive(); }));
+    }
 
 private:
     void Build(int index) {
@@ -481,6 +491,13 @@ public:
 
     long long stepsRun() const { return _physics->stepCount(); }
     void StopFiring() { _firing = false; }
+    int AwakeBodies() const {
+        int awake = 0;
+        for (const engine::Puppet* puppet : _puppets)
+            for (const engine::PuppetMuscle& m : puppet->muscles())
+                if (btRigidBody* b = m.part->native(); b && b->isActive()) ++awake;
+        return awake;
+    }
 
 private:
     void Drive() {
@@ -653,6 +670,8 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
     if (options.bullet) bulletScene = std::make_unique<BulletScene>(figures);
     if (options.ours) oursScene = std::make_unique<OursScene>(figures, figure);
     const int last = options.warmup + options.steps - 1;
+    // The first step after which the two sides had different ragdoll bodies awake, and those counts.
+    int parted = -1, partedBullet = 0, partedOurs = 0;
     for (int k = 0; k <= last; ++k) {
         SideReport* b = k >= options.warmup ? &bullet : nullptr;
         SideReport* o = k >= options.warmup ? &ours : nullptr;
@@ -664,6 +683,11 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
             if (oursScene) oursScene->Step(k, o);
             if (bulletScene) bulletScene->Step(k, b);
         }
+        if (parted < 0 && bulletScene && oursScene) {
+            partedBullet = bulletScene->AwakeBodies();
+            partedOurs = oursScene->AwakeBodies();
+            if (partedBullet != partedOurs) parted = k;
+        }
     }
     if (bulletScene) bulletScene->Finish(last, bullet);
     if (oursScene) oursScene->Finish(last, ours);
@@ -671,6 +695,24 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
     std::printf("figures=%d ours_us=%.1f bullet_us=%.1f ratio=%.2f\n", figures, o, b, b > 0.0 ? o / b : 0.0);
     if (bulletScene) PrintDetail("bullet", bullet, figures);
     if (oursScene) PrintDetail("ours", ours, figures);
+    // Once one side has put bodies to sleep that the other keeps awake, the two do different work and the ratio
+    // above compares unlike things; the steps before that are the comparable ones.
+    if (parted >= 0) {
+        const size_t same = parted > options.warmup ? static_cast<size_t>(parted - options.warmup) : 0;
+        Samples bulletSame, oursSame;
+        bulletSame.values.assign(bullet.total.values.begin(), bullet.total.values.begin() + static_cast<long>(same));
+        oursSame.values.assign(ours.total.values.begin(), ours.total.values.begin() + static_cast<long>(same));
+        const double bs = bulletSame.Median(), os = oursSame.Median();
+        if (same == 0)
+            std::printf(
+                "  the sides part at step %d (ragdoll bodies awake: bullet=%d ours=%d), before any timed step\n",
+                parted, partedBullet, partedOurs);
+        else
+            std::printf(
+                "  the sides part at step %d (ragdoll bodies awake: bullet=%d ours=%d); over the %zu timed steps "
+                "before: ours_us=%.1f bullet_us=%.1f ratio=%.2f\n",
+                parted, partedBullet, partedOurs, same, os, bs, bs > 0.0 ? os / bs : 0.0);
+    }
 
     // Then the shooting stops: corpses left alone go to sleep.
     const int kRestSteps = options.rest;
@@ -725,6 +767,8 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::LoggedErrors errors;
+    engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
     Options options;
     bool describe = false;
     if (!ParseOptions(argc, argv, options, describe)) {
@@ -745,12 +789,12 @@ int main(int argc, char** argv) {
     auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
                                            engine::TreeKind::Template, error);
     if (!figure) {
-        std::fprintf(stderr, "ragdoll_bench: %s\n", error.c_str());
-        return 1;
+        engine::Debug::LogError("ragdoll_bench: " + error);
+        return errors.ExitCode(1);
     }
     for (int n : options.figures) RunSize(n, options, *figure);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);
-    return 0;
+    return errors.ExitCode(0);
 }

@@ -1,7 +1,5 @@
 #include "platform/prefs/memory_preference_store.h"
 
-#include "engine/runtime/log.h"
-
 namespace platform {
 
 int MemoryPreferenceStore::GetInt(const std::string& key, int fallback) const { return _values.GetInt(key, fallback); }
@@ -43,9 +41,10 @@ bool MemoryPreferenceStore::Save() {
     _log.push_back("Save");
     ++_saveCount;
     if (_saveFails) {
-        engine::Debug::LogError("Preferences: save failed (memory store set to fail)");
+        _saveFailures.Failed("Preferences: save failed (memory store set to fail)");
         return false;
     }
+    _saveFailures.Succeeded("the memory store");
     _saved = _values.All();
     return true;
 }

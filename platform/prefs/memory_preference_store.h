@@ -46,7 +46,8 @@ public:
     int SetCount(const std::string& key) const;
     // Forgets the log and the counters, keeping the values: lets a test count only what follows its set-up.
     void ResetRecord();
-    // While true, Save records the call, logs one error and returns false, keeping the writes staged.
+    // While true, Save records the call and returns false, keeping the writes staged; the failures are reported
+    // as the SQLite store reports them (one error and one warning, then quiet until a Save succeeds).
     void SetSaveFails(bool fails) { _saveFails = fails; }
 
 private:
@@ -58,6 +59,7 @@ private:
     std::map<std::string, int> _setCounts;
     int _saveCount = 0;
     bool _saveFails = false;
+    SaveFailureReport _saveFailures;
 };
 
 } // namespace platform

@@ -31,8 +31,9 @@ public:
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
 
-    // Commits every staged write in one step. False (and one log line) when the write failed; the values in
-    // memory stay as set, and the next Save() tries again.
+    // Commits every staged write in one step. False when the write failed; the values in memory stay as set,
+    // and the next Save() tries again. The first failure logs one error and one warning that progress is not
+    // being saved; further failures are quiet until a Save() succeeds again.
     virtual bool Save() = 0;
 };
 

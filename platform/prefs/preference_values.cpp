@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/runtime/log.h"
+
 namespace platform {
 
 std::string PreferenceValueText(const PreferenceValue& value) {
@@ -33,6 +35,19 @@ std::string PreferenceValues::GetString(const std::string& key, const std::strin
     if (it == _values.end()) return fallback;
     const auto* value = std::get_if<std::string>(&it->second);
     return value ? *value : fallback;
+}
+
+void SaveFailureReport::Failed(const std::string& error) {
+    if (_failing) return;
+    _failing = true;
+    engine::Debug::LogError(error);
+    engine::Debug::LogWarning("Preferences: progress is not being saved; play goes on with the values in memory");
+}
+
+void SaveFailureReport::Succeeded(const std::string& target) {
+    if (!_failing) return;
+    _failing = false;
+    engine::Debug::Log("Preferences: saving to " + target + " again");
 }
 
 } // namespace platform

@@ -4,8 +4,9 @@
 // snapshot behave the same in the SQLite store and in the test store. Keys compare byte by byte (std::string
 // ordering), so "Level" and "LEVEL" are two entries. A value read with another type reads as the fallback.
 //
-// Plain value type, no persistence of its own. Note that PreferenceValue's operator== compares floats
-// numerically (NaN differs from itself, -0.0 equals 0.0): compare float bits when that matters.
+// Plain value type, no persistence of its own. SaveFailureReport is how both stores report failing saves. Note that
+// PreferenceValue's operator== compares floats numerically (NaN differs from itself, -0.0 equals 0.0): compare float
+// bits when that matters.
 #pragma once
 
 #include <map>
@@ -45,6 +46,23 @@ public:
 
 private:
     PreferenceSnapshot _values;
+};
+
+// How a store reports saves that fail. The first failure logs its cause as one error and one warning that
+// progress is not being saved; the ones after it stay quiet, since play goes on from memory and the player
+// values are flushed after every change (a line per flush would bury the log). A save that works again says so
+// and re-arms the report.
+class SaveFailureReport {
+public:
+    // A save failed, or the store cannot save at all; error is the whole error line.
+    void Failed(const std::string& error);
+    // A save reached the file; target names it for the line saying saves work again.
+    void Succeeded(const std::string& target);
+    // True from a failure until the next successful save.
+    bool Failing() const { return _failing; }
+
+private:
+    bool _failing = false;
 };
 
 } // namespace platform

@@ -45,6 +45,25 @@ bool IsDamage(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The name a damaged file is moved to: "<path>.corrupt", or "<path>.corrupt.2", ".3", ... when an earlier damaged
+// copy (or one of its journal files) already has the name, so no copy a player might want back is overwritten.
+// Empty when every name up to the bound is taken.
+std::string FreeAsideName(const std::string& path) {
+    constexpr int kMostCopies = 1000;
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name = path + ".corrupt" + (copy == 1 ? "" : "." + std::to_string(copy));
+        bool taken = false;
+        for (const char* suffix : {"", "-wal", "-journal"}) {
+            std::error_code error;
+            const auto status = std::filesystem::symlink_status(name + suffix, error);
+            // A name that cannot even be looked at counts as taken.
+            if (status.type() != std::filesystem::file_type::not_found) taken = true;
+        }
+        if (!taken) return name;
+    }
+    return {};
+}
+
 std::string RowBytes(sqlite3_stmt* statement, int column) {
     // Raw bytes, so a hand-edited non-UTF-8 string still loads as stored.
     const void* data = sqlite3_column_blob(statement, column);
@@ -208,13 +227,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
     std::string firstSkipped;
     ConnectResult result = connect(store->_values, skipped, firstSkipped);
     if (!result.connection && result.damaged) {
-        std::string aside = path + ".corrupt";
+        const std::string aside = FreeAsideName(path);
         std::error_code renamed;
-        std::filesystem::rename(path, aside, renamed);
+        if (aside.empty())
+            renamed = std::make_error_code(std::errc::file_exists);
+        else
+            std::filesystem::rename(path, aside, renamed);
         if (renamed) {
-            engine::Debug::LogError("Preferences: " + path + " is damaged (" + result.error +
-                                    ") and could not be moved aside (" + renamed.message() +
-                                    "); changes will not be saved");
+            store->_saveFailures.Failed("Preferences: " + path + " is damaged (" + result.error +
+                                        ") and could not be moved aside (" +
+                                        (aside.empty() ? "too many damaged copies are kept" : renamed.message()) +
+                                        "); changes will not be saved");
             return store;
         }
         // The journal files belong to the damaged file; left in place they would be replayed into the new one.
@@ -229,16 +252,16 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::st
         std::string damage = result.error;
         result = connect(store->_values, skipped, firstSkipped);
         if (!result.connection) {
-            engine::Debug::LogError("Preferences: " + path + " was damaged (" + damage + "), moved to " + aside +
-                                    ", and a new file could not be created (" + result.error +
-                                    "); changes will not be saved");
+            store->_saveFailures.Failed("Preferences: " + path + " was damaged (" + damage + "), moved to " + aside +
+                                        ", and a new file could not be created (" + result.error +
+                                        "); changes will not be saved");
             return store;
         }
         engine::Debug::LogError("Preferences: " + path + " was damaged (" + damage + "); moved to " + aside +
                                 " and started empty");
     } else if (!result.connection) {
-        engine::Debug::LogError("Preferences: cannot open " + path + " (" + result.error +
-                                "); changes will not be saved");
+        store->_saveFailures.Failed("Preferences: cannot open " + path + " (" + result.error +
+                                    "); changes will not be saved");
         return store;
     }
     store->_db = std::move(result.connection);
@@ -282,7 +305,7 @@ void SqlitePreferenceStore::Stage(const std::string& key, std::optional<Preferen
 
 bool SqlitePreferenceStore::Save() {
     if (!_db) {
-        engine::Debug::LogError("Preferences: cannot save, " + _path + " is not open");
+        _saveFailures.Failed("Preferences: cannot save, " + _path + " is not open");
         return false;
     }
     if (!_stagedClear && _staged.empty()) {
@@ -292,10 +315,10 @@ bool SqlitePreferenceStore::Save() {
     std::string error;
     if (!WriteStaged(error)) {
         if (!sqlite3_get_autocommit(_db->db)) _db->Run(_db->rollback.get());
-        engine::Debug::LogError("Preferences: could not save to " + _path + " (" + error +
-                                "); the changes stay pending");
+        _saveFailures.Failed("Preferences: could not save to " + _path + " (" + error + "); the changes stay pending");
         return false;
     }
+    _saveFailures.Succeeded(_path);
     _staged.clear();
     _stagedClear = false;
     ++_saveCount;

@@ -6,10 +6,13 @@
 // Keys compare byte by byte ("Level" and "LEVEL" are two rows). Floats are stored as their 32-bit pattern, so
 // NaN payloads and -0.0 come back bit for bit.
 //
-// Open() always gives a usable store. A damaged or foreign file is moved aside to "<path>.corrupt" and the
-// store starts empty; a file that cannot be opened at all leaves a memory-only store whose Save() fails.
-// Either way one error is logged. Destroying the store drops unsaved changes: call Save() on orderly quit.
-// Main thread only. One store per file: two stores on one file would each write over the other's rows.
+// Open() always gives a usable store. A damaged or foreign file is moved aside to "<path>.corrupt" (or
+// "<path>.corrupt.2", ".3", ... when earlier damaged copies are kept; none is ever overwritten) and the store
+// starts empty, with one error logged. A file that cannot be opened at all leaves a memory-only store whose
+// Save() fails; that, like saves that fail later (disk full, folder not writable), is reported once as
+// SaveFailureReport says: one error and one warning, then quiet until a save works again. Destroying the store drops
+// unsaved changes: call Save() on orderly quit. Main thread only. One store per file: two stores on one file would each
+// write over the other's rows.
 #pragma once
 
 #include <map>
@@ -40,7 +43,8 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
-    // Writes every staged change in one transaction. On failure logs one error, keeps the changes staged.
+    // Writes every staged change in one transaction. On failure keeps the changes staged; only the first of a
+    // run of failures is logged.
     bool Save() override;
 
     // Every key with its current value, staged changes included.
@@ -65,6 +69,7 @@ private:
     // DeleteAll since the last Save: the table is emptied before the staged rows are written.
     bool _stagedClear = false;
     int _saveCount = 0;
+    SaveFailureReport _saveFailures;
 };
 
 } // namespace platform

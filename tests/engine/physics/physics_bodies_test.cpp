@@ -147,6 +147,11 @@ TEST_F(PhysicsBodies, HingeHoldsLimitsAndLetsGoWhenDestroyed) {
     auto* hinge = door->gameObject()->AddComponent<HingeJoint>();
     hinge->SetAnchor(Vector3(0, 1, 0)); // its top end, hung from the world
     hinge->SetAxis(Vector3(0, 0, 1));
+    // The door's own turn about the hinge axis from where it hung at rest, in degrees, read from its pose.
+    auto tilt = [&] {
+        const Vector3 up = door->transform()->TransformDirection(Vector3(0, 1, 0));
+        return std::atan2(up.x, up.y) * 180.0f / 3.14159265f;
+    };
     door->AddForceAtPosition(Vector3(5, 0, 0), Vector3(0, 4, 0), ForceMode::Impulse);
     float swing = 0.0f;
     for (int i = 0; i < 100; ++i) {
@@ -157,19 +162,19 @@ TEST_F(PhysicsBodies, HingeHoldsLimitsAndLetsGoWhenDestroyed) {
     }
     EXPECT_GT(swing, 30.0f);
 
-    // Limits are about the rest pose, not the pose of the moment they are set.
-    door->SetRotation(Math::Identity());
-    door->SetPosition(Vector3(0, 5, 0));
-    door->SetVelocity(Vector3(0));
-    door->SetAngularVelocity(Vector3(0));
+    // Limits are about the rest pose, not the pose of the moment they are set: set them while the door is swung
+    // well out, and it is brought back within them of where it hung.
+    int waited = 0;
+    while (std::fabs(tilt()) < 25.0f && waited++ < 300) Steps(1);
+    ASSERT_GE(std::fabs(tilt()), 25.0f) << "the door never swung out again";
     hinge->SetUseLimits(true);
     hinge->SetLimits(JointLimits{-10.0f, 10.0f});
-    // Enough for a swing of about 30 degrees without the limits.
-    door->AddForceAtPosition(Vector3(1, 0, 0), Vector3(0, 4, 0), ForceMode::Impulse);
+    Steps(30);
     float widest = 0.0f;
     for (int i = 0; i < 50; ++i) {
         Steps(1);
-        widest = std::max(widest, std::fabs(hinge->angle()));
+        widest = std::max(widest, std::fabs(tilt()));
+        ASSERT_NEAR(std::fabs(hinge->angle()), std::fabs(tilt()), 0.5f) << "the angle is read from the rest pose";
     }
     EXPECT_LT(widest, 12.0f);
     EXPECT_GT(widest, 8.0f);

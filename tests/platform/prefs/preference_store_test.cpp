@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <sqlite3.h>
+
+#include "engine/runtime/log.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "temp_folder.h"
@@ -25,9 +28,28 @@ protected:
     }
 
     void SetUp() override { store = MakeStore(); }
+    void TearDown() override { SetSavesFail(false); }
+
+    // Makes every Save fail until called with false: the test store is told to; the SQLite file is write-locked
+    // by another connection, which stops a commit as a full disk or a read-only folder would.
+    void SetSavesFail(bool fail) {
+        if constexpr (std::is_same_v<Store, SqlitePreferenceStore>) {
+            if (fail && !_locker) {
+                ASSERT_EQ(sqlite3_open(store->Path().c_str(), &_locker), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(_locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            } else if (!fail && _locker) {
+                sqlite3_exec(_locker, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(_locker);
+                _locker = nullptr;
+            }
+        } else {
+            store->SetSaveFails(fail);
+        }
+    }
 
     testing::TempFolder _folder;
     std::unique_ptr<Store> store;
+    sqlite3* _locker = nullptr;
 };
 
 using StoreTypes = ::testing::Types<MemoryPreferenceStore, SqlitePreferenceStore>;
@@ -113,6 +135,38 @@ TYPED_TEST(PreferenceStoreContract, FloatsKeepTheirBits) {
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(std::bit_cast<uint32_t>(store.GetFloat("Nan")), 0x7fc12345u);
     EXPECT_TRUE(std::signbit(store.GetFloat("NegativeZero")));
+}
+
+// The player values flush after every change: a store that cannot write must say so once, not once per flush.
+TYPED_TEST(PreferenceStoreContract, FailingSavesAreReportedOnceUntilASaveWorksAgain) {
+    auto& store = *this->store;
+    using engine::LogLevel;
+    store.SetInt("Coins", 1);
+    ASSERT_TRUE(store.Save());
+
+    engine::LogCapture log;
+    this->SetSavesFail(true);
+    for (int coins = 2; coins <= 5; ++coins) {
+        store.SetInt("Coins", coins);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "progress is not being saved"));
+    EXPECT_EQ(store.GetInt("Coins"), 5) << "play goes on from memory";
+
+    this->SetSavesFail(false);
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "again"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+
+    // A failure after saves worked again is a new fault, reported anew.
+    this->SetSavesFail(true);
+    store.SetInt("Coins", 6);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
 }
 
 } // namespace

@@ -300,18 +300,46 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                                            DamagedCase{"EmptyFile", MakeEmptyFile}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SqlitePreferenceStoreTest, UnopenablePathGivesAMemoryStoreWhoseSaveFails) {
+// One error and one warning at open, naming the file; the saves after it fail quietly.
+TEST_F(SqlitePreferenceStoreTest, UnopenablePathGivesAMemoryStoreWhoseSavesFailQuietly) {
     const std::string missing = folder.File("no_such_folder/prefs.db");
     LogCapture log;
     auto store = SqlitePreferenceStore::Open(missing);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, missing));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "progress is not being saved"));
 
-    store->SetInt("Level", 2);
-    EXPECT_EQ(store->GetInt("Level"), 2);
-    EXPECT_FALSE(store->Save());
-    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    for (int level = 2; level <= 4; ++level) {
+        store->SetInt("Level", level);
+        EXPECT_EQ(store->GetInt("Level"), level);
+        EXPECT_FALSE(store->Save());
+    }
+    EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(store->SaveCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// Each damaged file gets a name of its own: a player's earlier damaged copy is never written over.
+TEST_F(SqlitePreferenceStoreTest, EachDamagedFileIsMovedAsideWithoutOverwritingAnEarlierCopy) {
+    // The journal of some earlier copy already holds the fourth name's place, so the fourth file skips it.
+    WriteBytes(path + ".corrupt.4-wal", "journal of an earlier copy");
+    const std::vector<std::string> expected{path + ".corrupt", path + ".corrupt.2", path + ".corrupt.3",
+                                            path + ".corrupt.5"};
+    for (size_t round = 0; round < expected.size(); ++round) {
+        SCOPED_TRACE(expected[round]);
+        WriteBytes(path, "damaged file number " + std::to_string(round) + "\n");
+        LogCapture log;
+        auto store = Open();
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "moved to " + expected[round] + " "));
+        store->SetInt("Level", static_cast<int>(round));
+        ASSERT_TRUE(store->Save());
+    }
+    for (size_t round = 0; round < expected.size(); ++round)
+        EXPECT_EQ(ReadBytes(expected[round]), "damaged file number " + std::to_string(round) + "\n");
+    EXPECT_EQ(ReadBytes(path + ".corrupt.4-wal"), "journal of an earlier copy");
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt.4"));
 }
 
 TEST_F(SqlitePreferenceStoreTest, FailedSaveKeepsChangesAndTheNextSaveWritesThem) {
