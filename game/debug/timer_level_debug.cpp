@@ -6,7 +6,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
-#include "game/debug/console.h"
+#include "game/core/console.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/level.h"

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/runtime/world.h"
+#include "game/core/console.h"
 #include "game/core/data_provider.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
@@ -11,7 +12,6 @@
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
-#include "game/debug/console.h"
 #include "game/debug/timer_level_debug.h"
 #include "game/level/data_game.h"
 #include "game/level/game_manager.h"

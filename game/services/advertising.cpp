@@ -1,7 +1,7 @@
 #include "game/services/advertising.h"
 
 #include "engine/runtime/world.h"
-#include "game/debug/console.h"
+#include "game/core/console.h"
 #include "game/level/game_events.h"
 
 namespace Modules::Advertising {

@@ -1,8 +1,8 @@
 #include "game/services/advertising_adapter.h"
 
 #include "engine/runtime/log.h"
+#include "game/core/console.h"
 #include "game/core/saves.h"
-#include "game/debug/console.h"
 
 namespace Ostrevan {
 namespace {

@@ -1,4 +1,4 @@
-// Console: the debug logger of the services and tools; it prints only in development builds.
+// Console: the development logger every layer of the game prints through; it prints only in development builds.
 //
 // Print writes an Error to the engine's error log and a Log to its plain log; Assert, Warning and Exception are
 // dropped, and so is every call in other builds. Use it for lines that help development and must not reach a

@@ -1,4 +1,4 @@
-#include "game/debug/console.h"
+#include "game/core/console.h"
 
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
