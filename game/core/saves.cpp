@@ -338,11 +338,6 @@ StoreItemPrefs Saves::StoreItem(const Modules::Store::IItemSettings& settings) {
     return StoreItemPrefs(settings);
 }
 
-Modules::Store::StoreWeaponPrefs Saves::StoreWeapon(const Modules::Store::IItemSettings& settings) {
-    Records();
-    return Modules::Store::StoreWeaponPrefs(settings);
-}
-
 bool Saves::IsFirstApplicationStart() {
     Records();
     platform::PreferenceStore& store = PrefsStore();
@@ -358,6 +353,8 @@ bool Saves::IsPlayerConfigIdExist() {
 bool Saves::IsCachedConfigExist() { return !CachedConfig().Value().empty(); }
 
 bool Saves::IsCreated() { return Holder() != nullptr; }
+
+void Saves::Create() { Records(); }
 
 std::vector<std::string> Saves::RecordKeys() {
     std::vector<std::string> keys;

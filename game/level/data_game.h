@@ -15,7 +15,7 @@
 #include "engine/assets/asset_file.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_settings.h"
 
 namespace Ostrevan {
 

@@ -18,6 +18,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
 #include "game/services/analytics_adapter.h"
+#include "game/store/store_weapon_prefs.h"
 #include "platform/services/analytics.h"
 
 namespace Ostrevan {

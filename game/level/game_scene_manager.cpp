@@ -20,6 +20,7 @@
 #include "game/player/camera_manager.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/analytics_adapter.h"
+#include "game/store/store_weapon_prefs.h"
 #include "platform/services/analytics.h"
 
 namespace Zentrik {

@@ -3,7 +3,7 @@
 #include "engine/runtime/log.h"
 #include "game/core/saves.h"
 #include "game/level/data_game.h"
-#include "game/meta/store_weapon_prefs.h"
+#include "game/store/store_weapon_prefs.h"
 
 namespace Modules::Store {
 

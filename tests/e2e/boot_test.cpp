@@ -20,6 +20,7 @@
 #include "game/game_host.h"
 #include "game/level/data_game.h"
 #include "game/level/game_scene_manager.h"
+#include "game/store/store_weapon_prefs.h"
 #include "platform/prefs/sqlite_preference_store.h"
 
 namespace {

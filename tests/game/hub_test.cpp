@@ -16,7 +16,8 @@
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/level.h"
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_prefs.h"
+#include "game/store/store_weapon_settings.h"
 #include "tests/game/hub_fixture.h"
 
 using Modules::Saves::Saves;

@@ -33,8 +33,8 @@
 #include "game/level/level.h"
 #include "game/level/path_manager.h"
 #include "game/level/spawn_point.h"
-#include "game/meta/weapon_catalogue.h"
 #include "game/player/player.h"
+#include "game/store/weapon_catalogue.h"
 #include "prefs_fixture.h"
 
 namespace {

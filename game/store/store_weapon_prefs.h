@@ -5,13 +5,14 @@
 // the damage after upgrades and decay, and a copy of the shot statistics. First sight writes them all from the
 // configured record when the Price key is missing, then flushes once. Nothing is cached: every accessor reads
 // or writes the store, and the setters do not flush (the next record change does). A record is a cheap view,
-// made per request through Saves::StoreWeapon and never kept. Only a weapon record may back it.
+// made per request through Saves::StoreWeapon (which Saves declares and this store module defines) and never
+// kept. Only a weapon record may back it.
 #pragma once
 
 #include <string>
 
 #include "game/core/prefs_records.h"
-#include "game/meta/weapon_settings.h"
+#include "game/store/weapon_settings.h"
 
 namespace Modules::Store {
 

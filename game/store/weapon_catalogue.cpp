@@ -1,4 +1,4 @@
-#include "game/meta/weapon_catalogue.h"
+#include "game/store/weapon_catalogue.h"
 
 #include <fstream>
 #include <map>
@@ -8,7 +8,7 @@
 
 #include "game/core/pref_keys.h"
 #include "game/core/saves.h"
-#include "game/meta/store_weapon_prefs.h"
+#include "game/store/store_weapon_prefs.h"
 
 namespace Modules::Store {
 namespace {

@@ -1,8 +1,9 @@
-#include "game/meta/store_weapon_prefs.h"
+#include "game/store/store_weapon_prefs.h"
 
 #include <stdexcept>
 
 #include "engine/runtime/log.h"
+#include "game/core/saves.h"
 
 namespace Modules::Store {
 namespace {
@@ -104,3 +105,13 @@ int StoreWeaponPrefs::GetIdInt() const { return PrefsStore().GetInt(KeyOf(Weapon
 int StoreWeaponPrefs::GetPriceWinCount() const { return PrefsStore().GetInt(KeyOf(WeaponKeys::PriceWin), 0); }
 
 } // namespace Modules::Store
+
+namespace Modules::Saves {
+
+// Saves declares it; the weapon view is the store's, so its creation lives here, after the records exist.
+Modules::Store::StoreWeaponPrefs Saves::StoreWeapon(const Modules::Store::IItemSettings& settings) {
+    Create();
+    return Modules::Store::StoreWeaponPrefs(settings);
+}
+
+} // namespace Modules::Saves

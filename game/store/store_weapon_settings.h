@@ -13,7 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/meta/weapon_settings.h"
+#include "game/store/weapon_settings.h"
 
 namespace Modules::Store {
 

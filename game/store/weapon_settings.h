@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "game/meta/item_settings.h"
+#include "game/core/item_settings.h"
 
 namespace Modules::Store {
 

@@ -1,4 +1,4 @@
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_settings.h"
 
 namespace Modules::Store {
 

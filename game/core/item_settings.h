@@ -3,7 +3,8 @@
 // All values come from configured data and never change at run time; the live state of an item (locked or not,
 // videos watched) is stored under keys formed from its id (Modules::Saves::StoreItemPrefs). The id is the
 // prefix of those keys, so it must be unique and must not form any other preference key with a suffix.
-// Records live as long as the catalogue that loaded them; hold them by reference only while it lives.
+// Records live as long as the catalogue that loaded them; hold them by reference only while it lives. The
+// interface sits in core because StoreItemPrefs reads it; the records themselves are the store's (game/store).
 #pragma once
 
 #include <string>
