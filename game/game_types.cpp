@@ -6,11 +6,13 @@
 #include "game/level/level_types.h"
 #include "game/level/rail_types.h"
 #include "game/player/player_types.h"
+#include "game/services/services_types.h"
 
 namespace Zentrik {
 
 void RegisterGameTypes(engine::Registry& registry) {
     Ostrevan::RegisterCoreTypes(registry);
+    Ostrevan::RegisterServicesTypes(registry);
     Ostrevan::RegisterHubTypes(registry);
     RegisterLevelTypes(registry);
     RegisterRailTypes(registry);

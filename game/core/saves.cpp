@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "engine/runtime/log.h"
-#include "game/core/game_system.h"
+#include "game/core/game_settings.h"
 #include "game/core/pref_keys.h"
 
 namespace Modules::Saves {
@@ -158,7 +158,7 @@ std::unique_ptr<Registry>& Holder() {
 
 // Read afresh at each of the four points of the creation order that need it.
 const Ostrevan::GameSettings& CurrentSettings() {
-    const Ostrevan::GameSettings* settings = Ostrevan::GameSystem::Instance().GameSettings();
+    const Ostrevan::GameSettings* settings = Ostrevan::GameSettings::Current();
     if (!settings) {
         const char* message = "Saves used before GameSettings was set (GameSystem::SetGameSettings must come first)";
         engine::Debug::LogError(message);

@@ -10,9 +10,9 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
 #include "game/core/game_settings.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/player/player.h"
+#include "game/services/game_system.h"
 
 namespace Zentrik {
 

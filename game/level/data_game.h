@@ -42,7 +42,7 @@ public:
     void Awake() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct LevelReflection;
 
     static engine::SingletonSlot<DataGame> _instance;
 

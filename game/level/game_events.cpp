@@ -8,7 +8,6 @@
 #include "game/core/data_provider.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
@@ -18,6 +17,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
 #include "game/store/store_weapon_prefs.h"
 #include "platform/services/analytics.h"
 

@@ -12,7 +12,6 @@
 #include "game/core/console.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
@@ -20,6 +19,7 @@
 #include "game/player/camera_manager.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
 #include "game/store/store_weapon_prefs.h"
 #include "platform/services/analytics.h"
 

@@ -2,10 +2,32 @@
 
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
+#include "game/level/data_game.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/initialize.h"
 #include "game/level/level.h"
+#include "game/level/rewrite_weapon_save.h"
 #include "game/player/camera_manager.h"
+
+namespace Ostrevan {
+struct LevelReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<Initialize>("Initialize")
+            .Field("_selectedPlayer", &Initialize::_selectedPlayer)
+            .Field("_settings", &Initialize::_settings);
+        r.Component<DataGame>("DataGame").Field("_weaponsData", &DataGame::_weaponsData);
+    }
+};
+} // namespace Ostrevan
+
+namespace Modules::Store {
+struct LevelReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<ReWriteWeaponSave>("ReWriteWeaponSave").Field("_dataGame", &ReWriteWeaponSave::_dataGame);
+    }
+};
+} // namespace Modules::Store
 
 namespace Zentrik {
 
@@ -31,6 +53,10 @@ struct LevelReflection {
     }
 };
 
-void RegisterLevelTypes(engine::Registry& registry) { LevelReflection::Register(registry); }
+void RegisterLevelTypes(engine::Registry& registry) {
+    Ostrevan::LevelReflection::Register(registry);
+    Modules::Store::LevelReflection::Register(registry);
+    LevelReflection::Register(registry);
+}
 
 } // namespace Zentrik

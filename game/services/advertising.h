@@ -66,7 +66,7 @@ public:
     void Start() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct ServicesReflection;
 
     engine::Routine InitializeService();
     void OnSdkInitialized();

@@ -5,13 +5,13 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
-#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/services/ad_placement.h"
 #include "game/services/advertising.h"
 #include "game/services/advertising_adapter.h"
+#include "game/services/game_system.h"
 #include "prefs_fixture.h"
 
 using Modules::Advertising::Advertising;

@@ -1,4 +1,4 @@
-#include "game/core/game_system.h"
+#include "game/services/game_system.h"
 
 #include "game/services/advertising_adapter.h"
 #include "game/services/analytics_adapter.h"
@@ -27,6 +27,9 @@ GameSystem& GameSystem::Instance() {
     return *holder;
 }
 
-void GameSystem::ResetForTests() { Holder().reset(); }
+void GameSystem::ResetForTests() {
+    Holder().reset();
+    Ostrevan::GameSettings::SetCurrent(nullptr);
+}
 
 } // namespace Ostrevan

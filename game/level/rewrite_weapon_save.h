@@ -27,7 +27,7 @@ public:
     void SetDataGame(engine::Ref<Ostrevan::DataGame> dataGame) { _dataGame = std::move(dataGame); }
 
 private:
-    friend struct CoreReflection;
+    friend struct LevelReflection;
 
     engine::Ref<Ostrevan::DataGame> _dataGame;
 };

@@ -33,7 +33,7 @@ public:
     void Start() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct LevelReflection;
 
     engine::Routine HandOver();
 

@@ -1,4 +1,4 @@
-#include "game/meta/rewrite_weapon_save.h"
+#include "game/level/rewrite_weapon_save.h"
 
 #include "engine/runtime/log.h"
 #include "game/core/saves.h"

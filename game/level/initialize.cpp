@@ -1,12 +1,12 @@
-#include "game/core/initialize.h"
+#include "game/level/initialize.h"
 
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/level/game_scene_manager.h"
-#include "game/meta/rewrite_weapon_save.h"
+#include "game/level/rewrite_weapon_save.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
 #include "platform/services/analytics.h"
 
 namespace Ostrevan {
