@@ -16,6 +16,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
+#include "game/services/advertising.h"
 #include "game/services/analytics_adapter.h"
 #include "game/services/game_system.h"
 #include "game/store/store_weapon_prefs.h"
@@ -79,6 +80,9 @@ void LogEvent(const std::string& id, const platform::AnalyticsParams& params) {
     GameSystem::Instance().AnalyticsAdapter().LogEvent(id, params);
 }
 
+// The hub's subscription to the ad wrapper's consent outcome, which it relays as OnPrivacyOpen / OnPrivacyNone.
+engine::ListenerKey ConsentKey(const GameEvents* hub) { return engine::ListenerKey::Tagged(hub); }
+
 } // namespace
 
 engine::SingletonSlot<GameEvents> GameEvents::_instance;
@@ -112,6 +116,12 @@ void GameEvents::Initialize() {
     OnTryGunBuyClose.Add(this, &GameEvents::TryGunBuyClose);
     OnGunsReceived.Add(this, &GameEvents::GunsReceived);
     OnLeaveGame.Add(this, &GameEvents::LeaveGame);
+    Modules::Advertising::Advertising::AddConsentListener(
+        ConsentKey(this),
+        [this](Modules::Advertising::ConsentOutcome outcome) {
+            (outcome == Modules::Advertising::ConsentOutcome::Open ? OnPrivacyOpen : OnPrivacyNone).Invoke();
+        },
+        engine::LifeOf(this));
 }
 
 void GameEvents::Unsubscribe() {
@@ -133,6 +143,7 @@ void GameEvents::Unsubscribe() {
     OnTryGunBuyClose.Remove(this, &GameEvents::TryGunBuyClose);
     OnGunsReceived.Remove(this, &GameEvents::GunsReceived);
     OnLeaveGame.Remove(this, &GameEvents::LeaveGame);
+    Modules::Advertising::Advertising::RemoveConsentListener(ConsentKey(this));
 }
 
 void GameEvents::BeginRun(LevelType levelType) {
