@@ -100,7 +100,6 @@ struct CoreReflection {
             .Field("_canvasPanels", &UI::_canvasPanels)
             .Field("_templatePanels", &UI::_templatePanels);
         r.Component<BackToHomeButton>("BackToHomeButton");
-        r.Component<BackToPreviousPanel>("BackToPreviousPanel");
         r.Component<OpenPanelById>("OpenPanelById").Field("_id", &OpenPanelById::_id);
         r.Component<CreatePanelById>("CreatePanelById").Field("_id", &CreatePanelById::_id);
         r.Component<SwitchPanels>("SwitchPanels")

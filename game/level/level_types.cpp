@@ -2,6 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
+#include "game/level/back_to_previous_panel.h"
 #include "game/level/data_game.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
@@ -55,6 +56,7 @@ struct LevelReflection {
 
 void RegisterLevelTypes(engine::Registry& registry) {
     Ostrevan::LevelReflection::Register(registry);
+    registry.Component<Modules::UI::BackToPreviousPanel>("BackToPreviousPanel");
     Modules::Store::LevelReflection::Register(registry);
     LevelReflection::Register(registry);
 }
