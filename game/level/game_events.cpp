@@ -11,11 +11,11 @@
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
-#include "game/debug/timer_level_debug.h"
 #include "game/level/data_game.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
+#include "game/level/level_seconds.h"
 #include "game/services/advertising.h"
 #include "game/services/analytics_adapter.h"
 #include "game/services/game_system.h"
@@ -362,7 +362,7 @@ void GameEvents::AnalyticsEvent(LevelType levelType) {
 void GameEvents::AnalyticsEventWin(LevelType levelType, const std::string& result) {
     platform::AnalyticsParams params = LevelParams(AnalyticsLevel(world()), levelType);
     params.emplace_back("result", result);
-    params.emplace_back("time", TimerLevelDebug::SecondsLevel);
+    params.emplace_back("time", LevelSeconds::Current());
     params.emplace_back("continue", countContinue);
     LogEvent(EVENT_LEVEL_COMPLETE, params);
     platform::Analytics().Flush();

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "game/level/back_to_previous_panel.h"
 #include "game/level/data_game.h"
+#include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/initialize.h"
@@ -14,6 +15,7 @@
 namespace Ostrevan {
 struct LevelReflection {
     static void Register(engine::Registry& r) {
+        r.Component<GameEvents>("GameEvents");
         r.Component<Initialize>("Initialize")
             .Field("_selectedPlayer", &Initialize::_selectedPlayer)
             .Field("_settings", &Initialize::_settings);

@@ -1,17 +1,12 @@
-#include "game/level/hub_types.h"
+#include "game/meta/meta_types.h"
 
 #include "engine/assets/registry.h"
-#include "game/debug/timer_level_debug.h"
-#include "game/level/game_events.h"
 #include "game/meta/result_standins.h"
 
 namespace Ostrevan {
 
-struct HubReflection {
+struct MetaReflection {
     static void Register(engine::Registry& r) {
-        r.Component<GameEvents>("GameEvents");
-        r.Component<TimerLevelDebug>("TimerLevelDebug").Field("_text", &TimerLevelDebug::_text);
-
         r.Component<StartGameButton>("StartGameButton");
         r.Component<WinPanelStandIn>("WinPanelStandIn");
         r.Component<ContinueUsualPanel>("ContinueUsualPanel");
@@ -27,6 +22,6 @@ struct HubReflection {
     }
 };
 
-void RegisterHubTypes(engine::Registry& registry) { HubReflection::Register(registry); }
+void RegisterMetaTypes(engine::Registry& registry) { MetaReflection::Register(registry); }
 
 } // namespace Ostrevan
