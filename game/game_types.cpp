@@ -3,9 +3,10 @@
 #include "game/content/content_types.h"
 #include "game/core/core_types.h"
 #include "game/debug/debug_types.h"
+#include "game/enemies/enemies_types.h"
 #include "game/level/level_types.h"
-#include "game/level/rail_types.h"
 #include "game/meta/meta_types.h"
+#include "game/path/path_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
 
@@ -16,8 +17,9 @@ void RegisterGameTypes(engine::Registry& registry) {
     Ostrevan::RegisterCoreTypes(registry);
     Ostrevan::RegisterServicesTypes(registry);
     RegisterLevelTypes(registry);
-    RegisterRailTypes(registry);
+    RegisterEnemiesTypes(registry);
     RegisterPlayerTypes(registry);
+    RegisterPathTypes(registry);
     RegisterContentImporters(registry);
     Ostrevan::RegisterMetaTypes(registry);
     Ostrevan::RegisterDebugTypes(registry);

@@ -1,8 +1,10 @@
 #include "game/level/level_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
 #include "game/level/back_to_previous_panel.h"
+#include "game/level/camera_manager.h"
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
@@ -10,7 +12,6 @@
 #include "game/level/initialize.h"
 #include "game/level/level.h"
 #include "game/level/rewrite_weapon_save.h"
-#include "game/player/camera_manager.h"
 
 namespace Ostrevan {
 struct LevelReflection {
@@ -43,6 +44,12 @@ struct LevelReflection {
                 .Value("Boss", Ostrevan::LevelType::Boss);
         r.Component<Level>("Level").Field("_typeLevel", &Level::_typeLevel);
         r.Component<GameManager>("GameManager");
+        r.Component<CameraManager>("CameraManager")
+            .Field("_curveSpeed", &CameraManager::_curveSpeed)
+            .Field("_target", &CameraManager::_target)
+            .Field("_anim", &CameraManager::_anim)
+            .Field("_confettyFX", &CameraManager::_confettyFX)
+            .Field("_camera", &CameraManager::_camera);
         r.Component<GameSceneManager>("GameSceneManager")
             .Field("_mainCamera", &GameSceneManager::_mainCamera)
             .Field("_cameraManager", &GameSceneManager::_cameraManager)

@@ -5,11 +5,11 @@
 
 #include "engine/path/vertex_path.h"
 #include "game/core/event_names.h"
-#include "game/level/chain_steps.h"
-#include "game/level/do_chaine.h"
 #include "game/level/game_events.h"
-#include "game/level/path_manager.h"
-#include "game/level/spawn_point.h"
+#include "game/path/chain_steps.h"
+#include "game/path/do_chaine.h"
+#include "game/path/path_manager.h"
+#include "game/path/spawn_point.h"
 #include "game/player/player.h"
 #include "tests/game/rail_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/level/spawn_point.h"
+#include "game/path/spawn_point.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "game/core/event_names.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
-#include "game/level/do_chaine.h"
+#include "game/path/do_chaine.h"
 
 namespace Zentrik {
 

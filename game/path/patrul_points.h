@@ -36,7 +36,7 @@ public:
     const std::vector<bool>& GetPointsAgree() const { return _agree; }
 
 private:
-    friend struct RailReflection;
+    friend struct PathReflection;
 
     void FindSpawns();
 

@@ -1,4 +1,4 @@
-#include "game/level/patrul_points.h"
+#include "game/path/patrul_points.h"
 
 namespace Zentrik {
 

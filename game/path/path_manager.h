@@ -66,7 +66,7 @@ public:
     void Start() override;
 
 private:
-    friend struct RailReflection;
+    friend struct PathReflection;
 
     void BuildSpawns();
     SpawnPoint* Station(int index) const;

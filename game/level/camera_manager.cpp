@@ -1,4 +1,4 @@
-#include "game/player/camera_manager.h"
+#include "game/level/camera_manager.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/level/path_manager.h"
+#include "game/path/path_manager.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 #include "game/core/event_names.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
-#include "game/level/do_chaine.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
-#include "game/level/patrul_points.h"
-#include "game/level/spawn_point.h"
+#include "game/path/do_chaine.h"
+#include "game/path/patrul_points.h"
+#include "game/path/spawn_point.h"
 #include "game/player/player.h"
 
 namespace Zentrik {

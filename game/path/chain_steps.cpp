@@ -1,4 +1,4 @@
-#include "game/level/chain_steps.h"
+#include "game/path/chain_steps.h"
 
 #include <cmath>
 #include <string>
@@ -7,7 +7,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/level/spawn_point.h"
+#include "game/path/spawn_point.h"
 #include "game/player/player.h"
 
 namespace Zentrik {

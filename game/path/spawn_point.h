@@ -69,7 +69,7 @@ public:
     void OnDisable() override;
 
 private:
-    friend struct RailReflection;
+    friend struct PathReflection;
 
     engine::GameObject* SpawnEnemy(size_t index, engine::Transform* point);
     void ActivateEnemy(EnemyPuppet* enemy, size_t index);

@@ -59,7 +59,7 @@ public:
     void Start() override;
 
 private:
-    friend struct PlayerReflection;
+    friend struct LevelReflection;
 
     void RunUpdater();
     void FollowPosition();

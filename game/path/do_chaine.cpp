@@ -1,4 +1,4 @@
-#include "game/level/do_chaine.h"
+#include "game/path/do_chaine.h"
 
 namespace Zentrik {
 

@@ -1,4 +1,4 @@
-#include "game/level/rail_types.h"
+#include "game/path/path_types.h"
 
 #include <map>
 #include <memory>
@@ -9,15 +9,13 @@
 #include "engine/assets/field_codec.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
-#include "engine/physics/puppet.h"
 #include "engine/runtime/application.h"
-#include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
-#include "game/level/chain_steps.h"
-#include "game/level/do_chaine.h"
-#include "game/level/path_manager.h"
-#include "game/level/patrul_points.h"
-#include "game/level/spawn_point.h"
+#include "game/path/chain_steps.h"
+#include "game/path/do_chaine.h"
+#include "game/path/path_manager.h"
+#include "game/path/patrul_points.h"
+#include "game/path/spawn_point.h"
 
 namespace engine {
 
@@ -75,19 +73,8 @@ private:
 
 namespace Zentrik {
 
-struct RailReflection {
+struct PathReflection {
     static void Register(engine::Registry& r) {
-        r.Component<EnemyPuppet>("EnemyPuppet")
-            .Field("_hitPoints", &EnemyPuppet::_hitPoints)
-            .Field("_speedMove", &EnemyPuppet::_speedMove)
-            .Field("_award", &EnemyPuppet::_award)
-            .Field("_puppet", &EnemyPuppet::_puppet)
-            .Field("_dummy", &EnemyPuppet::_dummy)
-            .Field("selfAggre", &EnemyPuppet::selfAggre)
-            .Field("isLoopPatrul", &EnemyPuppet::isLoopPatrul)
-            .Field("patrulPoints", &EnemyPuppet::patrulPoints);
-        r.Component<Hostage>("Hostage");
-
         r.Component<PathManager>("PathManager").Field("timeDelayWin", &PathManager::timeDelayWin);
         r.Component<SpawnPoint>("SpawnPoint")
             .Field("_offsetRespawn", &SpawnPoint::_offsetRespawn)
@@ -117,6 +104,6 @@ struct RailReflection {
     }
 };
 
-void RegisterRailTypes(engine::Registry& registry) { RailReflection::Register(registry); }
+void RegisterPathTypes(engine::Registry& registry) { PathReflection::Register(registry); }
 
 } // namespace Zentrik

@@ -34,7 +34,7 @@ public:
     void SetSequences(std::vector<std::unique_ptr<IChane>> sequences) { _sequences = std::move(sequences); }
 
 private:
-    friend struct RailReflection;
+    friend struct PathReflection;
 
     std::vector<std::unique_ptr<IChane>> _sequences;
 };

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/runtime/ref.h"
-#include "game/level/do_chaine.h"
+#include "game/path/do_chaine.h"
 
 namespace engine {
 class Transform;
