@@ -4,7 +4,8 @@
 // "initialises the service", which reports ready one frame later. On ready the wrapper decides whether the
 // privacy consent must be asked: the stand-in collects no personal data, so consent never applies; it keeps
 // that outcome (ConsentOutcome::None) and hands it to the consent listeners (the hub relays it as
-// GameEvents::OnPrivacyNone); then it has one rewarded and one interstitial ad "loaded" for good. The banner is a flag: shown from LoadBanner to DestroyBanner, also before ready.
+// GameEvents::OnPrivacyNone); then it has one rewarded and one interstitial ad "loaded" for good. The banner
+// is a flag: shown from LoadBanner to DestroyBanner, also before ready.
 // The component sits on an object of the first scene; the first one registers as Instance when it starts and
 // survives scene changes, a later one destroys its own object. Game code goes through AdvertisingAdapter;
 // only the remote configuration and two reward buttons use the wrapper directly. Main thread only.
