@@ -28,7 +28,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
-#include "game/core/game_system.h"
+#include "game/services/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/debug/test_bot.h"

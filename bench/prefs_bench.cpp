@@ -7,9 +7,9 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/game_settings.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/services/advertising.h"
+#include "game/services/game_system.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 

@@ -10,9 +10,9 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/scene_manager.h"
 #include "engine/runtime/world.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/game_types.h"
+#include "game/services/game_system.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
 

@@ -6,20 +6,15 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/core/button_bases.h"
-#include "game/core/initialize.h"
-#include "game/core/scene_loading.h"
-#include "game/core/sequence_steps.h"
-#include "game/core/sequences.h"
-#include "game/core/skeletal_events.h"
-#include "game/level/data_game.h"
-#include "game/meta/rewrite_weapon_save.h"
-#include "game/services/advertising.h"
-#include "game/services/load_banner.h"
 #include "game/core/event_manager.h"
 #include "game/core/panel.h"
 #include "game/core/panel_buttons.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
+#include "game/core/scene_loading.h"
+#include "game/core/sequence_steps.h"
+#include "game/core/sequences.h"
+#include "game/core/skeletal_events.h"
 
 namespace engine {
 namespace {
@@ -105,7 +100,6 @@ struct CoreReflection {
             .Field("_canvasPanels", &UI::_canvasPanels)
             .Field("_templatePanels", &UI::_templatePanels);
         r.Component<BackToHomeButton>("BackToHomeButton");
-        r.Component<BackToPreviousPanel>("BackToPreviousPanel");
         r.Component<OpenPanelById>("OpenPanelById").Field("_id", &OpenPanelById::_id);
         r.Component<CreatePanelById>("CreatePanelById").Field("_id", &CreatePanelById::_id);
         r.Component<SwitchPanels>("SwitchPanels")
@@ -115,24 +109,6 @@ struct CoreReflection {
     }
 };
 } // namespace Modules::UI
-
-namespace Modules::Store {
-struct CoreReflection {
-    static void Register(engine::Registry& r) {
-        r.Component<ReWriteWeaponSave>("ReWriteWeaponSave").Field("_dataGame", &ReWriteWeaponSave::_dataGame);
-    }
-};
-} // namespace Modules::Store
-
-namespace Modules::Advertising {
-struct CoreReflection {
-    static void Register(engine::Registry& r) {
-        r.Component<Advertising>("Advertising")
-            .Field("_interstitialTimer", &Advertising::_interstitialTimer)
-            .Field("_autoInitialize", &Advertising::_autoInitialize);
-    }
-};
-} // namespace Modules::Advertising
 
 namespace Ostrevan {
 
@@ -175,7 +151,6 @@ struct CoreReflection {
             .Field("_skeletonAnimation", &SkeletalAnimationSequence::_skeletonAnimation)
             .Field("_loop", &SkeletalAnimationSequence::_loop)
             .Field("_waitUntilFinished", &SkeletalAnimationSequence::_waitUntilFinished);
-        r.Polymorphic<ISequence, LoadBanner>("LoadBanner");
 
         r.Polymorphic<IEventAction, EnableObjects>("EnableObjects")
             .Field("_targetObjects", &EnableObjects::_targetObjects)
@@ -189,11 +164,6 @@ struct CoreReflection {
             .Field("_eventName", &SkeletalEventsComponent::_eventName)
             .Field("_skeletonAnimation", &SkeletalEventsComponent::_skeletonAnimation)
             .Field("_actions", &SkeletalEventsComponent::_actions);
-
-        r.Component<Initialize>("Initialize")
-            .Field("_selectedPlayer", &Initialize::_selectedPlayer)
-            .Field("_settings", &Initialize::_settings);
-        r.Component<DataGame>("DataGame").Field("_weaponsData", &DataGame::_weaponsData);
     }
 };
 
@@ -201,9 +171,6 @@ void RegisterCoreTypes(engine::Registry& registry) {
     CoreReflection::Register(registry);
     MyUtilites::CoreReflection::Register(registry);
     Modules::UI::CoreReflection::Register(registry);
-    Modules::Store::CoreReflection::Register(registry);
-    Modules::Advertising::CoreReflection::Register(registry);
-    registry.Component<::LoadAsyncScene>("LoadAsyncScene");
     registry.Component<Tamblo3D::InitScene>("InitScene");
 }
 

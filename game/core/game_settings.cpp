@@ -7,6 +7,18 @@
 #include "game/core/json_fields.h"
 
 namespace Ostrevan {
+namespace {
+
+const GameSettings*& RunSettings() {
+    static const GameSettings* settings = nullptr;
+    return settings;
+}
+
+} // namespace
+
+const GameSettings* GameSettings::Current() { return RunSettings(); }
+
+void GameSettings::SetCurrent(const GameSettings* settings) { RunSettings() = settings; }
 
 std::optional<GameSettings> GameSettings::FromJson(const nlohmann::json& json, std::string* error) {
     if (!json.is_object()) {

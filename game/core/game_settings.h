@@ -4,7 +4,8 @@
 // missing or ill-typed one with a message naming it. The JSON members carry the field names, underscore
 // included ({"_giftTimeClose": 3, ...}). Four values are also the first-start defaults of player values
 // (GiftTimeClose, BasedBuyDamage/Speed/Income), so the asset must be loaded and handed to GameSystem before
-// anything touches Saves. Read-only after loading; start-up owns the loaded object for the whole run.
+// anything touches Saves. Read-only after loading; start-up owns the loaded object for the whole run, and
+// Current() is where the run's asset is kept once handed over.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,12 @@ public:
     static std::optional<GameSettings> FromJson(const nlohmann::json& json, std::string* error = nullptr);
     // Reads and parses a file; errors name the file.
     static std::optional<GameSettings> LoadFromFile(const std::string& path, std::string* error = nullptr);
+
+    // The run's asset, as GameSystem::SetGameSettings handed it over; null before that. Saves reads its four
+    // defaults here. Not owned: the asset must outlive every reader.
+    static const GameSettings* Current();
+    // Sets (or, with null, clears) the run's asset; GameSystem does it, nothing else should.
+    static void SetCurrent(const GameSettings* settings);
 
     // Seconds before the gift panel may be closed; default of the GiftTimeClose player value.
     float GiftTimeClose() const { return _giftTimeClose; }

@@ -4,7 +4,6 @@
 
 #include "engine/runtime/log.h"
 #include "game/core/panel_manager.h"
-#include "game/level/game_events.h"
 
 namespace Modules::UI {
 namespace {
@@ -19,19 +18,6 @@ UI* Manager(const char* button) {
 
 void BackToHomeButton::OnClick() {
     if (UI* ui = Manager("BackToHomeButton")) ui->Open(Ostrevan::PanelId::MainScreen);
-}
-
-void BackToPreviousPanel::OnClick() {
-    if (UI* ui = Manager("BackToPreviousPanel")) ui->Back();
-}
-
-void BackToPreviousPanel::OnBossClick() {
-    Ostrevan::GameEvents* hub = Ostrevan::GameEvents::Instance();
-    if (!hub) {
-        engine::Debug::LogError("BackToPreviousPanel: no GameEvents exists");
-        return;
-    }
-    hub->OnBossFly.Invoke();
 }
 
 void OpenPanelById::OnClick() {

@@ -1,7 +1,8 @@
 // Panel buttons: small components on interface buttons that open, re-open or switch panels through UI.
 //
 // Their click operations are bound to the button by configuration (or by code); they act on UI::Instance() and
-// log an error when no manager exists. Each lives as long as its object.
+// log an error when no manager exists. Each lives as long as its object. The back button, BackToPreviousPanel,
+// also serves the boss fight and so lives with the hub it calls (game/level/back_to_previous_panel.h).
 // Do not give two of them the same button expecting an order: a button runs its listeners in binding order only.
 #pragma once
 
@@ -16,15 +17,6 @@ class BackToHomeButton : public engine::Behaviour {
 public:
     // Opens MainScreen (0) without data.
     void OnClick();
-};
-
-// Goes back to the previous panel; its second operation serves the boss back button.
-class BackToPreviousPanel : public engine::Behaviour {
-public:
-    // UI::Back().
-    void OnClick();
-    // Raises GameEvents::OnBossFly.
-    void OnBossClick();
 };
 
 // Opens a configured panel.

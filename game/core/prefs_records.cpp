@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/runtime/log.h"
+#include "game/core/item_settings.h"
 #include "game/core/pref_keys.h"
-#include "game/meta/item_settings.h"
 
 namespace Modules::Saves {
 

@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "engine/runtime/log.h"
-#include "game/core/game_system.h"
+#include "game/core/game_settings.h"
 #include "game/core/pref_keys.h"
 
 namespace Modules::Saves {
@@ -158,7 +158,7 @@ std::unique_ptr<Registry>& Holder() {
 
 // Read afresh at each of the four points of the creation order that need it.
 const Ostrevan::GameSettings& CurrentSettings() {
-    const Ostrevan::GameSettings* settings = Ostrevan::GameSystem::Instance().GameSettings();
+    const Ostrevan::GameSettings* settings = Ostrevan::GameSettings::Current();
     if (!settings) {
         const char* message = "Saves used before GameSettings was set (GameSystem::SetGameSettings must come first)";
         engine::Debug::LogError(message);
@@ -338,11 +338,6 @@ StoreItemPrefs Saves::StoreItem(const Modules::Store::IItemSettings& settings) {
     return StoreItemPrefs(settings);
 }
 
-Modules::Store::StoreWeaponPrefs Saves::StoreWeapon(const Modules::Store::IItemSettings& settings) {
-    Records();
-    return Modules::Store::StoreWeaponPrefs(settings);
-}
-
 bool Saves::IsFirstApplicationStart() {
     Records();
     platform::PreferenceStore& store = PrefsStore();
@@ -358,6 +353,8 @@ bool Saves::IsPlayerConfigIdExist() {
 bool Saves::IsCachedConfigExist() { return !CachedConfig().Value().empty(); }
 
 bool Saves::IsCreated() { return Holder() != nullptr; }
+
+void Saves::Create() { Records(); }
 
 std::vector<std::string> Saves::RecordKeys() {
     std::vector<std::string> keys;

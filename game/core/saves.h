@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "game/core/prefs_records.h"
-#include "game/meta/store_weapon_prefs.h"
+
+namespace Modules::Store {
+class StoreWeaponPrefs;
+}
 
 namespace Modules::Saves {
 
@@ -193,7 +196,8 @@ public:
     // A new view of one store item's stored state; its creation runs the item's first sight.
     static StoreItemPrefs StoreItem(const Modules::Store::IItemSettings& settings);
     // A new view of one weapon's stored state (first sight if needed); the item must be a weapon record, else
-    // std::invalid_argument.
+    // std::invalid_argument. The weapon view belongs to the store, which defines this member: include
+    // game/store/store_weapon_prefs.h to call it.
     static Modules::Store::StoreWeaponPrefs StoreWeapon(const Modules::Store::IItemSettings& settings);
     // True once per installation: when "FirstApplicationStart" is absent, writes 1 under it (no flush).
     static bool IsFirstApplicationStart();
@@ -204,6 +208,8 @@ public:
 
     // Whether the records exist. Does not create them.
     static bool IsCreated();
+    // Creates the records now when they do not exist yet, as the first use of any member does.
+    static void Create();
     // Every record key, in creation order. Does not create the records.
     static std::vector<std::string> RecordKeys();
     // Drops every record, so the next use creates the registry afresh over the current store. Tests only;

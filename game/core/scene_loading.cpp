@@ -5,9 +5,6 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/scene_manager.h"
 #include "engine/runtime/world.h"
-#include "game/core/game_system.h"
-#include "game/core/saves.h"
-#include "game/services/analytics_adapter.h"
 
 namespace MyUtilites {
 
@@ -51,9 +48,3 @@ void LateSceneLoader::LateStep() {
 }
 
 } // namespace MyUtilites
-
-void LoadAsyncScene::OpenPrivacy() {
-    if (Modules::Saves::Saves::PrivacyPolicyApplovin().Value() == 1) return;
-    Ostrevan::GameSystem::Instance().AnalyticsAdapter().TechnicalEvent("02_1_GDPR", true);
-    if (engine::GameObject* popup = _privacyPolicy.Get()) popup->SetActive(true);
-}

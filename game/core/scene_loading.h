@@ -1,12 +1,11 @@
-// Small scene-loading components of the loading scene: the "Loading..." label, the automatic load of the next
-// scene, and the consent switch of the old loading screen.
+// Small scene-loading components of the loading scene: the "Loading..." label and the automatic load of the next
+// scene (the consent switch of the old loading screen, LoadAsyncScene, reports to analytics: game/services).
 //
 // LogoLoading cycles its label through "Loading   ", "Loading.  ", "Loading.. ", "Loading..." every
 // _delayNextState seconds of game time while its object is active. AutoLoadingScene (and InitScene, fixed to
 // build index 1) registers an end-of-frame step when it starts; at the end of a frame it starts loading the
 // scene with build index _loadNExtScene in single mode and drops the step; with index 0 it does nothing, every
-// frame, for as long as it lives. LoadAsyncScene is the old loading screen's consent switch; the loading screen
-// does that work in the game. Main thread only. A single-mode load replaces the loading scene: use these only
+// frame, for as long as it lives. Main thread only. A single-mode load replaces the loading scene: use these only
 // where nothing of the loading scene must survive.
 #pragma once
 
@@ -79,21 +78,3 @@ protected:
 };
 
 } // namespace Tamblo3D
-
-class LoadAsyncScene : public engine::Behaviour {
-public:
-    // Unless consent was accepted: sends "02_1_GDPR" (first_start 1) and shows the consent popup. Reads Saves.
-    void OpenPrivacy();
-    // Notes that no consent is needed.
-    void NonePrivacy() { isDoesNotApply = true; }
-
-    void SetPrivacyPolicy(engine::Ref<engine::GameObject> popup) { _privacyPolicy = std::move(popup); }
-
-    bool isload = false;
-    bool isGame = false;
-    bool isDoesNotApply = false;
-
-private:
-    friend struct CoreReflection;
-    engine::Ref<engine::GameObject> _privacyPolicy;
-};

@@ -6,10 +6,11 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
-#include "game/debug/console.h"
+#include "game/core/console.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/level.h"
+#include "game/level/level_seconds.h"
 
 namespace Ostrevan {
 namespace {
@@ -25,6 +26,7 @@ int TimerLevelDebug::SecondsLevel = 0;
 double TimerLevelDebug::Now() const { return world()->time().unscaledTime; }
 
 void TimerLevelDebug::Start() {
+    LevelSeconds::SetSource([] { return SecondsLevel; });
     if (engine::Text* text = _text.Get()) {
         constexpr bool show = engine::Application::kDevelopmentBuild;
         engine::GameObject* label = text->gameObject();

@@ -1,5 +1,5 @@
 // TimerLevelDebug: the level timer — unscaled seconds of the current level, paused by a loss and resumed by a
-// revive; SecondsLevel feeds the level analytics.
+// revive; SecondsLevel feeds the level analytics (the timer is the LevelSeconds source from its start on).
 //
 // It listens to the hub (OnGameStart, OnGameWin, OnGameOver, OnReloadGame, OnRestoreGame) from Start until it is
 // destroyed. The label shows "m:ss:t" and turns yellow from 26 s and red from 35 s; it is shown only in
@@ -29,7 +29,7 @@ public:
     void OnDestroy() override;
 
 private:
-    friend struct HubReflection;
+    friend struct DebugReflection;
 
     void OnLevelStart(LevelType levelType);
     void OnLevelWin(LevelType levelType);

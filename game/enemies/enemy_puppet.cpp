@@ -10,9 +10,8 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
 #include "game/core/game_settings.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
-#include "game/player/player.h"
+#include "game/services/game_system.h"
 
 namespace Zentrik {
 
@@ -23,7 +22,17 @@ namespace Names = MyUtilites::EventNames;
 // Two positions closer than this are the same way point.
 constexpr float kWayPointReached = 0.00001f;
 
+EnemyPuppet::DefaultTargetSource& TargetSource() {
+    static EnemyPuppet::DefaultTargetSource source = nullptr;
+    return source;
+}
+
+// The player rig's transform, or null.
+engine::Transform* DefaultTarget() { return TargetSource() ? TargetSource()() : nullptr; }
+
 } // namespace
+
+void EnemyPuppet::SetDefaultTargetSource(DefaultTargetSource source) { TargetSource() = source; }
 
 std::vector<engine::Ref<EnemyPuppet>>& EnemyPuppet::EnemyPuppets() {
     static std::vector<engine::Ref<EnemyPuppet>> registry;
@@ -41,7 +50,7 @@ void EnemyPuppet::Awake() {
     std::erase_if(registry, [](const engine::Ref<EnemyPuppet>& e) { return !e; });
     registry.emplace_back(this);
     _registered = true;
-    if (auto* player = Player::Instance()) _target = player->transform();
+    if (engine::Transform* rig = DefaultTarget()) _target = rig;
 }
 
 void EnemyPuppet::OnEnable() {}
@@ -102,8 +111,8 @@ void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
     if (_hitPoints <= 0.0f) return;
     if (targetMove) {
         _target = targetMove;
-    } else if (auto* player = Player::Instance()) {
-        _target = player->transform();
+    } else if (engine::Transform* rig = DefaultTarget()) {
+        _target = rig;
     }
     if (selfAggre) StopPatrul();
 }

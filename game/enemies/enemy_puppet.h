@@ -33,6 +33,12 @@ public:
     // The enemies created and not yet disabled, in creation order.
     static std::vector<engine::Ref<EnemyPuppet>>& EnemyPuppets();
 
+    // Tells where the player rig stands: what an enemy walks to when the level gives no other target. The rig
+    // (game/player, which builds on this folder) sets it when it is enabled; it answers null while no rig is.
+    using DefaultTargetSource = engine::Transform* (*)();
+    // Sets the source; null clears it (enemies then have no default target).
+    static void SetDefaultTargetSource(DefaultTargetSource source);
+
     // Patrol route, written by the level flow before StartPatrul.
     std::vector<engine::Ref<engine::Transform>> patrulPoints;
     // The route loops (true) or goes back and forth (false).
@@ -75,7 +81,7 @@ public:
     void Start() override;
 
 protected:
-    friend struct RailReflection;
+    friend struct EnemiesReflection;
 
     engine::Routine Patrule();
     engine::Routine Frosen();

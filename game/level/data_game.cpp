@@ -4,7 +4,7 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/saves.h"
-#include "game/meta/weapon_catalogue.h"
+#include "game/store/weapon_catalogue.h"
 
 namespace Ostrevan {
 

@@ -15,7 +15,7 @@
 #include "engine/assets/asset_file.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_settings.h"
 
 namespace Ostrevan {
 
@@ -42,7 +42,7 @@ public:
     void Awake() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct LevelReflection;
 
     static engine::SingletonSlot<DataGame> _instance;
 

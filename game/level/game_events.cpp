@@ -4,20 +4,22 @@
 #include <climits>
 
 #include "engine/runtime/world.h"
+#include "game/core/console.h"
 #include "game/core/data_provider.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
-#include "game/debug/console.h"
-#include "game/debug/timer_level_debug.h"
 #include "game/level/data_game.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
+#include "game/level/level_seconds.h"
+#include "game/services/advertising.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
+#include "game/store/store_weapon_prefs.h"
 #include "platform/services/analytics.h"
 
 namespace Ostrevan {
@@ -81,6 +83,9 @@ void LogEvent(const std::string& id, const platform::AnalyticsParams& params) {
     GameSystem::Instance().AnalyticsAdapter().LogEvent(id, params);
 }
 
+// The hub's subscription to the ad wrapper's consent outcome, which it relays as OnPrivacyOpen / OnPrivacyNone.
+engine::ListenerKey ConsentKey(const GameEvents* hub) { return engine::ListenerKey::Tagged(hub); }
+
 } // namespace
 
 engine::SingletonSlot<GameEvents> GameEvents::_instance;
@@ -114,6 +119,12 @@ void GameEvents::Initialize() {
     OnTryGunBuyClose.Add(this, &GameEvents::TryGunBuyClose);
     OnGunsReceived.Add(this, &GameEvents::GunsReceived);
     OnLeaveGame.Add(this, &GameEvents::LeaveGame);
+    Modules::Advertising::Advertising::AddConsentListener(
+        ConsentKey(this),
+        [this](Modules::Advertising::ConsentOutcome outcome) {
+            (outcome == Modules::Advertising::ConsentOutcome::Open ? OnPrivacyOpen : OnPrivacyNone).Invoke();
+        },
+        engine::LifeOf(this));
 }
 
 void GameEvents::Unsubscribe() {
@@ -135,6 +146,7 @@ void GameEvents::Unsubscribe() {
     OnTryGunBuyClose.Remove(this, &GameEvents::TryGunBuyClose);
     OnGunsReceived.Remove(this, &GameEvents::GunsReceived);
     OnLeaveGame.Remove(this, &GameEvents::LeaveGame);
+    Modules::Advertising::Advertising::RemoveConsentListener(ConsentKey(this));
 }
 
 void GameEvents::BeginRun(LevelType levelType) {
@@ -372,7 +384,7 @@ void GameEvents::AnalyticsEvent(LevelType levelType) {
 void GameEvents::AnalyticsEventWin(LevelType levelType, const std::string& result) {
     platform::AnalyticsParams params = LevelParams(AnalyticsLevel(world()), levelType);
     params.emplace_back("result", result);
-    params.emplace_back("time", TimerLevelDebug::SecondsLevel);
+    params.emplace_back("time", LevelSeconds::Current());
     params.emplace_back("continue", countContinue);
     LogEvent(EVENT_LEVEL_COMPLETE, params);
     platform::Analytics().Flush();

@@ -3,10 +3,10 @@
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/level/level.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
 
 namespace Zentrik {
 namespace {

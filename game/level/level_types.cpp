@@ -1,11 +1,37 @@
 #include "game/level/level_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
+#include "game/level/back_to_previous_panel.h"
+#include "game/level/camera_manager.h"
+#include "game/level/data_game.h"
+#include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/initialize.h"
 #include "game/level/level.h"
-#include "game/player/camera_manager.h"
+#include "game/level/rewrite_weapon_save.h"
+
+namespace Ostrevan {
+struct LevelReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<GameEvents>("GameEvents");
+        r.Component<Initialize>("Initialize")
+            .Field("_selectedPlayer", &Initialize::_selectedPlayer)
+            .Field("_settings", &Initialize::_settings);
+        r.Component<DataGame>("DataGame").Field("_weaponsData", &DataGame::_weaponsData);
+    }
+};
+} // namespace Ostrevan
+
+namespace Modules::Store {
+struct LevelReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<ReWriteWeaponSave>("ReWriteWeaponSave").Field("_dataGame", &ReWriteWeaponSave::_dataGame);
+    }
+};
+} // namespace Modules::Store
 
 namespace Zentrik {
 
@@ -18,6 +44,12 @@ struct LevelReflection {
                 .Value("Boss", Ostrevan::LevelType::Boss);
         r.Component<Level>("Level").Field("_typeLevel", &Level::_typeLevel);
         r.Component<GameManager>("GameManager");
+        r.Component<CameraManager>("CameraManager")
+            .Field("_curveSpeed", &CameraManager::_curveSpeed)
+            .Field("_target", &CameraManager::_target)
+            .Field("_anim", &CameraManager::_anim)
+            .Field("_confettyFX", &CameraManager::_confettyFX)
+            .Field("_camera", &CameraManager::_camera);
         r.Component<GameSceneManager>("GameSceneManager")
             .Field("_mainCamera", &GameSceneManager::_mainCamera)
             .Field("_cameraManager", &GameSceneManager::_cameraManager)
@@ -31,6 +63,11 @@ struct LevelReflection {
     }
 };
 
-void RegisterLevelTypes(engine::Registry& registry) { LevelReflection::Register(registry); }
+void RegisterLevelTypes(engine::Registry& registry) {
+    Ostrevan::LevelReflection::Register(registry);
+    registry.Component<Modules::UI::BackToPreviousPanel>("BackToPreviousPanel");
+    Modules::Store::LevelReflection::Register(registry);
+    LevelReflection::Register(registry);
+}
 
 } // namespace Zentrik

@@ -1,4 +1,5 @@
-// The level flow's scene manager, levels and GameManager, under the names files use.
+// The level flow's types under the names files use: the hub, start-up (Initialize, the weapon rewrite), the
+// weapon catalogue, the back button, the scene manager, levels and GameManager.
 #pragma once
 
 namespace engine {

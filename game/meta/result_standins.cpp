@@ -1,10 +1,10 @@
 #include "game/meta/result_standins.h"
 
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/services/advertising_adapter.h"
+#include "game/services/game_system.h"
 
 namespace Ostrevan {
 namespace {

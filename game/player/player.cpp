@@ -9,9 +9,9 @@
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/level/camera_manager.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
-#include "game/player/camera_manager.h"
 
 namespace Zentrik {
 
@@ -34,6 +34,12 @@ engine::Quaternion Blend(const engine::Quaternion& from, const engine::Quaternio
 }
 
 bool Alive(const EnemyPuppet* enemy) { return enemy && enemy->HitPoints() > 0.0f; }
+
+// What enemies walk to when their level gives them no other target.
+engine::Transform* RigTransform() {
+    Player* rig = Player::Instance();
+    return rig ? rig->transform() : nullptr;
+}
 
 } // namespace
 
@@ -221,6 +227,7 @@ void Player::Awake() {}
 
 void Player::OnEnable() {
     InstanceSlot() = this;
+    EnemyPuppet::SetDefaultTargetSource(&RigTransform);
     EventManager::StartListening(Names::UPDATE_CONSTANTS, this, &Player::OnUpdateConstants);
     EventManager::StartListening(Names::DEFEATE, this, &Player::OnDefeate);
     EventManager::StartListening(Names::KILL_HOSTAGE, this, &Player::OnKillHostage);

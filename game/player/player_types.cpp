@@ -1,9 +1,7 @@
 #include "game/player/player_types.h"
 
-#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
-#include "engine/render/camera.h"
-#include "game/player/camera_manager.h"
+#include "game/level/camera_manager.h"
 #include "game/player/player.h"
 #include "game/player/point_look_smart.h"
 
@@ -20,12 +18,6 @@ struct PlayerReflection {
             .Field("_pointEye", &Player::_pointEye)
             .Field("_lookSense", &Player::_lookSense);
         r.Component<PointLookSmart>("PointLookSmart").Field("pLookLocal", &PointLookSmart::pLookLocal);
-        r.Component<CameraManager>("CameraManager")
-            .Field("_curveSpeed", &CameraManager::_curveSpeed)
-            .Field("_target", &CameraManager::_target)
-            .Field("_anim", &CameraManager::_anim)
-            .Field("_confettyFX", &CameraManager::_confettyFX)
-            .Field("_camera", &CameraManager::_camera);
     }
 };
 

@@ -1,4 +1,4 @@
-// The player rig, its look marker and the camera rig, under the names files use.
+// The player rig and its look marker, under the names files use.
 #pragma once
 
 namespace engine {

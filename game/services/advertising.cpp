@@ -1,14 +1,29 @@
 #include "game/services/advertising.h"
 
 #include "engine/runtime/world.h"
-#include "game/debug/console.h"
-#include "game/level/game_events.h"
+#include "game/core/console.h"
 
 namespace Modules::Advertising {
+namespace {
+
+engine::Action<ConsentOutcome>& ConsentListeners() {
+    static engine::Action<ConsentOutcome> listeners;
+    return listeners;
+}
+
+} // namespace
 
 engine::SingletonSlot<Advertising> Advertising::_instance;
 
 Advertising* Advertising::Instance() { return _instance.Get(); }
+
+void Advertising::AddConsentListener(const engine::ListenerKey& key, ConsentListener listener,
+                                     std::weak_ptr<engine::LifeToken> life) {
+    ConsentListeners().AddKeyed(key, listener, std::move(life));
+    if (Advertising* live = Instance(); live && live->_consent) listener(*live->_consent);
+}
+
+void Advertising::RemoveConsentListener(const engine::ListenerKey& key) { ConsentListeners().Remove(key); }
 
 void Advertising::Start() {
     if (!_instance.Claim(this)) return;
@@ -31,7 +46,8 @@ engine::Routine Advertising::InitializeService() {
 void Advertising::OnSdkInitialized() {
     _initialized = true;
     // The stand-in shows no personalised advertisement, so no consent dialog ever applies.
-    if (Ostrevan::GameEvents* hub = Ostrevan::GameEvents::Instance()) hub->OnPrivacyNone.Invoke();
+    _consent = ConsentOutcome::None;
+    ConsentListeners().Invoke(*_consent);
 
     _interstitialReady = true;
     Ostrevan::Console::Print("Interstitial Reset retry attempt");

@@ -2,9 +2,10 @@
 //
 // This is the stand-in that runs until the ad service exists. Init starts the interstitial cooldown and
 // "initialises the service", which reports ready one frame later. On ready the wrapper decides whether the
-// privacy consent must be asked: the stand-in collects no personal data, so consent never applies and it
-// raises GameEvents::OnPrivacyNone (when a hub exists); then it has one rewarded and one interstitial ad
-// "loaded" for good. The banner is a flag: shown from LoadBanner to DestroyBanner, also before ready.
+// privacy consent must be asked: the stand-in collects no personal data, so consent never applies; it keeps
+// that outcome (ConsentOutcome::None) and hands it to the consent listeners (the hub relays it as
+// GameEvents::OnPrivacyNone); then it has one rewarded and one interstitial ad "loaded" for good. The banner
+// is a flag: shown from LoadBanner to DestroyBanner, also before ready.
 // The component sits on an object of the first scene; the first one registers as Instance when it starts and
 // survives scene changes, a later one destroys its own object. Game code goes through AdvertisingAdapter;
 // only the remote configuration and two reward buttons use the wrapper directly. Main thread only.
@@ -12,6 +13,9 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "engine/runtime/singleton.h"
 #include "engine/runtime/action.h"
@@ -21,9 +25,16 @@
 
 namespace Modules::Advertising {
 
+// What the ad service said about the privacy consent once it was ready.
+enum class ConsentOutcome {
+    Open, // consent applies and has not been given yet: ask for it
+    None, // nothing to ask
+};
+
 class Advertising : public engine::Behaviour {
 public:
     using Clock = std::chrono::system_clock;
+    using ConsentListener = std::function<void(ConsentOutcome)>;
 
     // The registered wrapper, or null before its start.
     static Advertising* Instance();
@@ -32,6 +43,16 @@ public:
     void Init();
     // Whether the service reported ready.
     bool IsInitialized() const { return _initialized; }
+    // The consent outcome, kept from the ready report on; nothing before it.
+    std::optional<ConsentOutcome> Consent() const { return _consent; }
+
+    // Hands the consent outcome to listener once per ready report, in subscription order; a listener added
+    // after the live wrapper's report is called at once with the kept outcome. life, when given, skips the
+    // listener once its owner is gone; remove it by key when the owner goes. The listeners are the run's, not
+    // one wrapper's.
+    static void AddConsentListener(const engine::ListenerKey& key, ConsentListener listener,
+                                   std::weak_ptr<engine::LifeToken> life = {});
+    static void RemoveConsentListener(const engine::ListenerKey& key);
 
     // The service's readiness of the rewarded and the interstitial unit.
     bool IsRewardedVideoAvailable() const { return _rewardedReady; }
@@ -66,7 +87,7 @@ public:
     void Start() override;
 
 private:
-    friend struct CoreReflection;
+    friend struct ServicesReflection;
 
     engine::Routine InitializeService();
     void OnSdkInitialized();
@@ -77,6 +98,7 @@ private:
     bool _autoInitialize = false;
 
     bool _initialized = false;
+    std::optional<ConsentOutcome> _consent;
     bool _rewardedReady = false;
     bool _interstitialReady = false;
     bool _bannerShown = false;

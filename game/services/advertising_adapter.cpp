@@ -4,8 +4,8 @@
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
+#include "game/core/console.h"
 #include "game/core/saves.h"
-#include "game/debug/console.h"
 
 namespace Ostrevan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
-#include "game/debug/console.h"
+#include "game/core/console.h"
 #include "platform/services/notifications.h"
 
 namespace Ostrevan {

@@ -1,8 +1,8 @@
 #include "game/services/load_banner.h"
 
-#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/services/advertising_adapter.h"
+#include "game/services/game_system.h"
 
 namespace Ostrevan {
 

@@ -15,11 +15,12 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
 #include "game/game_host.h"
 #include "game/level/data_game.h"
 #include "game/level/game_scene_manager.h"
+#include "game/services/game_system.h"
+#include "game/store/store_weapon_prefs.h"
 #include "platform/prefs/sqlite_preference_store.h"
 
 namespace {

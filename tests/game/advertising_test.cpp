@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
-#include "game/core/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/services/ad_placement.h"
 #include "game/services/advertising.h"
 #include "game/services/advertising_adapter.h"
+#include "game/services/game_system.h"
 #include "prefs_fixture.h"
 
 using Modules::Advertising::Advertising;
+using Modules::Advertising::ConsentOutcome;
 using Modules::Saves::Saves;
 using Ostrevan::AdPlacement;
 using Ostrevan::GameSystem;
@@ -59,6 +61,32 @@ TEST_F(AdvertisingTest, CreatingGameSystemStartsTheWrapperWhichReportsNoConsentN
     EXPECT_TRUE(ads->IsInitialized());
     EXPECT_EQ(outcomes, std::vector<std::string>{"none@2"});
     EXPECT_EQ(relayed, std::vector<bool>{true});
+}
+
+TEST_F(AdvertisingTest, TheWrapperKeepsItsConsentOutcomeForListenersThatComeLate) {
+    // The listeners are the run's: each one leaves with the test, whatever happens in it.
+    struct Listener {
+        std::vector<std::string> heard;
+        explicit Listener(std::function<std::string()> frame) {
+            Advertising::AddConsentListener(engine::ListenerKey::Tagged(this), [this, frame](ConsentOutcome o) {
+                heard.push_back((o == ConsentOutcome::None ? "none@" : "open@") + frame());
+            });
+        }
+        ~Listener() { Advertising::RemoveConsentListener(engine::ListenerKey::Tagged(this)); }
+    };
+    const auto frame = [this] { return Frame(); };
+    Advertising* ads = StartWrapper(false);
+    Listener early(frame);
+    GameSystem::Instance();
+    EXPECT_FALSE(ads->Consent()) << "nothing is known before the service is ready";
+    for (int i = 0; i < 3; ++i) world.Step(0.02f);
+    EXPECT_EQ(ads->Consent(), ConsentOutcome::None);
+    EXPECT_EQ(early.heard, std::vector<std::string>{"none@2"});
+    EXPECT_EQ(outcomes, std::vector<std::string>{"none@2"}) << "the hub relays the same report once";
+
+    Listener late(frame);
+    EXPECT_EQ(late.heard, std::vector<std::string>{"none@4"}) << "a late listener hears the kept outcome at once";
+    EXPECT_EQ(early.heard.size(), 1u);
 }
 
 TEST_F(AdvertisingTest, AnAutoInitialisedWrapperIsNotStartedTwice) {

@@ -9,7 +9,7 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
-#include "game/debug/console.h"
+#include "game/core/console.h"
 #include "game/services/analytics_adapter.h"
 #include "platform/services/analytics.h"
 #include "platform/services/analytics_journal.h"

@@ -16,9 +16,9 @@
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
+#include "game/level/camera_manager.h"
 #include "game/level/game_events.h"
-#include "game/player/camera_manager.h"
-#include "game/player/player_types.h"
+#include "game/level/level_types.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class CameraManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterEngineTypes(registry);
-        Zentrik::RegisterPlayerTypes(registry);
+        Zentrik::RegisterLevelTypes(registry);
         engine::AnimationSystem::Of(world)->SetAssetsRoot(ZENTRIK_ASSETS_DIR);
         world.CreateGameObject("EventManager")->AddComponent<EventManager>();
         hub = world.CreateGameObject("GameEvents")->AddComponent<Ostrevan::GameEvents>();

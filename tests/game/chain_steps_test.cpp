@@ -6,9 +6,9 @@
 
 #include "engine/runtime/log.h"
 #include "game/core/event_names.h"
-#include "game/level/chain_steps.h"
-#include "game/level/do_chaine.h"
-#include "game/level/spawn_point.h"
+#include "game/path/chain_steps.h"
+#include "game/path/do_chaine.h"
+#include "game/path/spawn_point.h"
 #include "game/player/player.h"
 #include "tests/game/rail_fixture.h"
 

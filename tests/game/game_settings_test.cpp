@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "game/core/game_system.h"
+#include "game/services/game_system.h"
 
 namespace {
 

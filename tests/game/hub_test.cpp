@@ -11,12 +11,13 @@
 #include "game/core/panel.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
-#include "game/debug/timer_level_debug.h"
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
 #include "game/level/level.h"
-#include "game/meta/store_weapon_settings.h"
+#include "game/level/level_seconds.h"
+#include "game/store/store_weapon_prefs.h"
+#include "game/store/store_weapon_settings.h"
 #include "tests/game/hub_fixture.h"
 
 using Modules::Saves::Saves;
@@ -28,6 +29,8 @@ using Strings = std::vector<std::string>;
 namespace {
 
 std::string* g_pendingData = nullptr;
+// How long the level has lasted, as the level timer would tell the hub.
+int g_levelSeconds = 0;
 
 std::string Describe(const Modules::UI::DataValue& value) {
     if (auto type = value.Get<LevelType>())
@@ -71,11 +74,13 @@ protected:
             _pendingData.clear();
         });
         canvas->SetActive(true);
-        Ostrevan::TimerLevelDebug::SecondsLevel = 0;
+        g_levelSeconds = 0;
+        Ostrevan::LevelSeconds::SetSource([] { return g_levelSeconds; });
         log.clear();
     }
     void TearDown() override {
         HubFixture::TearDown();
+        Ostrevan::LevelSeconds::SetSource(nullptr);
         g_pendingData = nullptr;
     }
 
@@ -388,7 +393,7 @@ TEST_F(HubTest, LevelEventsCarryTheirParametersInOrderEachFollowedByAFlush) {
     hub->OnRestoreGame.Invoke();
     hub->OnGameOver.Invoke(1);
     hub->OnRestoreGame.Invoke();
-    Ostrevan::TimerLevelDebug::SecondsLevel = 42;
+    g_levelSeconds = 42;
     hub->OnGameWin.Invoke(LevelType::Normal);
     hub->OnWinClosed.Invoke(false, LevelType::Normal);
     hub->OnGameStart.Invoke(LevelType::Normal);

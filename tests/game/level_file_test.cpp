@@ -34,10 +34,10 @@
 #include "game/game_types.h"
 #include "game/level/data_game.h"
 #include "game/level/level.h"
-#include "game/level/path_manager.h"
-#include "game/level/spawn_point.h"
-#include "game/meta/weapon_catalogue.h"
+#include "game/path/path_manager.h"
+#include "game/path/spawn_point.h"
 #include "game/player/player.h"
+#include "game/store/weapon_catalogue.h"
 #include "prefs_fixture.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level_types.h"
-#include "game/meta/store_weapon_settings.h"
+#include "game/store/store_weapon_settings.h"
 #include "platform/services/analytics.h"
 #include "prefs_fixture.h"
 

@@ -14,6 +14,7 @@
 #include "game/core/panel_buttons.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
+#include "game/level/back_to_previous_panel.h"
 #include "game/level/game_events.h"
 #include "game/level/level_type.h"
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/game_settings.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
+#include "game/services/game_system.h"
 #include "platform/prefs/memory_preference_store.h"
 
 namespace zentrik_test {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/log.h"
-#include "game/meta/item_settings.h"
+#include "game/core/item_settings.h"
 #include "platform/prefs/memory_preference_store.h"
 
 namespace {

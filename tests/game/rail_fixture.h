@@ -22,9 +22,10 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
+#include "game/enemies/enemies_types.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
-#include "game/level/rail_types.h"
+#include "game/path/path_types.h"
 #include "game/player/player_types.h"
 #include "platform/services/analytics.h"
 #include "tests/game/prefs_fixture.h"
@@ -95,8 +96,9 @@ protected:
         platform::SetAnalytics(&analytics);
 
         engine::RegisterEngineTypes(registry);
-        Zentrik::RegisterRailTypes(registry);
+        Zentrik::RegisterEnemiesTypes(registry);
         Zentrik::RegisterPlayerTypes(registry);
+        Zentrik::RegisterPathTypes(registry);
         registry.Enum<Zentrik::EnemyPuppet::BossKind>("BossKind")
             .Value("None", Zentrik::EnemyPuppet::BossKind::None)
             .Value("Ground", Zentrik::EnemyPuppet::BossKind::Ground)

@@ -18,7 +18,7 @@
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
-#include "game/level/hub_types.h"
+#include "game/meta/meta_types.h"
 #include "game/meta/result_standins.h"
 #include "tests/game/hub_fixture.h"
 
@@ -41,7 +41,7 @@ protected:
         HubFixture::SetUp();
         engine::RegisterEngineTypes(registry);
         Ostrevan::RegisterCoreTypes(registry);
-        Ostrevan::RegisterHubTypes(registry);
+        Ostrevan::RegisterMetaTypes(registry);
 
         nlohmann::json scene = nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
         nlohmann::json canvasObject;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/runtime/log.h"
-#include "game/core/game_system.h"
 #include "game/core/saves.h"
+#include "game/services/game_system.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/prefs/temp_folder.h"
 #include "prefs_fixture.h"

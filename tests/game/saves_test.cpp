@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/log.h"
+#include "game/core/item_settings.h"
 #include "game/core/pref_keys.h"
-#include "game/meta/item_settings.h"
 #include "prefs_fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/core/saves.h"
 #include "game/level/game_manager.h"
 #include "game/level/level.h"
+#include "game/store/store_weapon_prefs.h"
 #include "level_fixture.h"
 
 namespace {

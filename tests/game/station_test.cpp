@@ -6,9 +6,9 @@
 
 #include "engine/runtime/log.h"
 #include "game/core/event_names.h"
-#include "game/level/do_chaine.h"
-#include "game/level/patrul_points.h"
-#include "game/level/spawn_point.h"
+#include "game/path/do_chaine.h"
+#include "game/path/patrul_points.h"
+#include "game/path/spawn_point.h"
 #include "tests/game/rail_fixture.h"
 
 namespace rail_test {

@@ -8,10 +8,11 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/ui/ui.h"
+#include "game/debug/debug_types.h"
 #include "game/debug/timer_level_debug.h"
 #include "game/level/game_events.h"
-#include "game/level/hub_types.h"
 #include "game/level/level.h"
+#include "game/level/level_seconds.h"
 #include "tests/game/hub_fixture.h"
 
 using Ostrevan::LevelType;
@@ -31,7 +32,7 @@ protected:
         // The timer counts real time: a slowed game must not slow it.
         world->time().timeScale = 0.5f;
         engine::RegisterEngineTypes(registry);
-        Ostrevan::RegisterHubTypes(registry);
+        Ostrevan::RegisterDebugTypes(registry);
         // Configured as a scene file does it, through the registered field.
         const nlohmann::json file = nlohmann::json::parse(R"({"objects": [
             {"id": "timer", "name": "Timer",
@@ -47,6 +48,11 @@ protected:
         timer = root->GetComponent<TimerLevelDebug>();
         label = root->transform()->GetChild(0)->gameObject()->GetComponent<engine::Text>();
         world->Step(0.25f);
+    }
+
+    void TearDown() override {
+        Ostrevan::LevelSeconds::SetSource(nullptr);
+        HubFixture::TearDown();
     }
 
     engine::Registry registry;

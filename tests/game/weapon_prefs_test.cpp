@@ -1,4 +1,4 @@
-#include "game/meta/store_weapon_prefs.h"
+#include "game/store/store_weapon_prefs.h"
 
 #include <set>
 #include <stdexcept>
@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/log.h"
-#include "game/meta/store_weapon_settings.h"
-#include "game/meta/weapon_catalogue.h"
+#include "game/store/store_weapon_settings.h"
+#include "game/store/weapon_catalogue.h"
 #include "prefs_fixture.h"
 
 namespace {

@@ -1,0 +1,27 @@
+#include "game/services/services_types.h"
+
+#include "engine/assets/registry.h"
+#include "game/core/sequences.h"
+#include "game/services/advertising.h"
+#include "game/services/load_async_scene.h"
+#include "game/services/load_banner.h"
+
+namespace Modules::Advertising {
+struct ServicesReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<Advertising>("Advertising")
+            .Field("_interstitialTimer", &Advertising::_interstitialTimer)
+            .Field("_autoInitialize", &Advertising::_autoInitialize);
+    }
+};
+} // namespace Modules::Advertising
+
+namespace Ostrevan {
+
+void RegisterServicesTypes(engine::Registry& registry) {
+    Modules::Advertising::ServicesReflection::Register(registry);
+    registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
+    registry.Component<::LoadAsyncScene>("LoadAsyncScene");
+}
+
+} // namespace Ostrevan
