@@ -9,12 +9,14 @@
 #include "game/path/path_types.h"
 #include "game/player/player_types.h"
 #include "game/services/services_types.h"
+#include "game/store/store_types.h"
 
 namespace Zentrik {
 
 // Each folder registers its own types, lowest first (game/layers.txt).
 void RegisterGameTypes(engine::Registry& registry) {
     Ostrevan::RegisterCoreTypes(registry);
+    Modules::Store::RegisterStoreTypes(registry);
     Ostrevan::RegisterServicesTypes(registry);
     RegisterLevelTypes(registry);
     RegisterEnemiesTypes(registry);

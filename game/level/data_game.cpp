@@ -4,7 +4,6 @@
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/saves.h"
-#include "game/store/weapon_catalogue.h"
 
 namespace Ostrevan {
 
@@ -16,14 +15,29 @@ void DataGame::Awake() {
     if (!_instance.Claim(this)) return;
     if (!_weaponsData.empty()) {
         std::string error;
-        auto weapons = Modules::Store::LoadWeaponCatalogueFile(
+        auto catalogue = Modules::Store::StorePageSettings::LoadFile(
             engine::Application::assetsPath() + "/" + _weaponsData.path, &error);
-        if (weapons)
-            _weapons = std::move(*weapons);
+        if (catalogue)
+            SetCatalogue(std::move(*catalogue));
         else
             // The stored weapons, the rewrite of start-up and every weapon read depend on the catalogue.
             engine::Application::Stop("DataGame on '" + gameObject()->name() + "': _weaponsData: " + error);
     }
+}
+
+void DataGame::SetCatalogue(Modules::Store::StorePageSettings catalogue) {
+    _catalogue = std::move(catalogue);
+    _page.clear();
+    if (_catalogue.StorePages().empty()) return;
+    for (const auto& item : _catalogue.StorePages()[0].Items())
+        _page.push_back(dynamic_cast<const Modules::Store::IWeaponSettings*>(item.get()));
+}
+
+void DataGame::SetWeapons(std::vector<Modules::Store::StoreWeaponSettings> weapons) {
+    std::vector<std::shared_ptr<const Modules::Store::IItemSettings>> items;
+    for (auto& weapon : weapons)
+        items.push_back(std::make_shared<const Modules::Store::StoreWeaponSettings>(std::move(weapon)));
+    SetCatalogue(Modules::Store::StorePageSettings({Modules::Store::StorePage("Weapons", std::move(items))}));
 }
 
 const Modules::Store::IWeaponSettings* DataGame::GetActualWeapon() const {
@@ -32,14 +46,14 @@ const Modules::Store::IWeaponSettings* DataGame::GetActualWeapon() const {
 }
 
 const Modules::Store::IWeaponSettings* DataGame::GetWeaponById(const std::string& id) const {
-    for (const auto& weapon : _weapons)
-        if (weapon.Id() == id) return &weapon;
+    for (const auto* weapon : _page)
+        if (weapon && weapon->Id() == id) return weapon;
     return nullptr;
 }
 
 const Modules::Store::IWeaponSettings* DataGame::GetWeaponByIdInt(int idInt) const {
-    for (const auto& weapon : _weapons)
-        if (weapon.IdInt() == idInt) return &weapon;
+    for (const auto* weapon : _page)
+        if (weapon && weapon->IdInt() == idInt) return weapon;
     return nullptr;
 }
 

@@ -48,44 +48,31 @@ bool ReadPositionPanel(const nlohmann::json& json, Store::PanelPosition& out, st
 } // namespace
 
 std::optional<StoreWeaponSettings> StoreWeaponSettings::FromJson(const nlohmann::json& json, std::string* error) {
-    if (!json.is_object()) {
-        if (error) *error = "a weapon must be a JSON object";
-        return std::nullopt;
-    }
+    StoreWeaponSettings weapon;
+    if (!weapon.ReadWeaponFields(json, error)) return std::nullopt;
+    return weapon;
+}
+
+bool StoreWeaponSettings::ReadWeaponFields(const nlohmann::json& json, std::string* error) {
+    if (!ReadItemFields(json, error)) return false;
     using namespace MyUtilites;
-    StoreWeaponSettings w;
-    const bool ok = ReadJsonString(json, "_id", w._id, error) &&
-                    ReadOptionalJsonString(json, "_sprite", w._sprite, error) &&
-                    ReadJsonInt(json, "_price", w._price, error) &&
-                    ReadJsonBool(json, "_isLocked", w._isLocked, error) &&
-                    ReadJsonBool(json, "_canBeSell", w._canBeSell, error) &&
-                    ReadJsonInt(json, "_videoAdsCount", w._videoAdsCount, error) &&
-                    ReadJsonInt(json, "_idInt", w._idInt, error) &&
-                    ReadOptionalJsonBool(json, "_isEquip", w._isEquip, error) &&
-                    ReadOptionalJsonBool(json, "_isGift", w._isGift, error) &&
-                    ReadJsonInt(json, "_priceWin", w._priceWin, error) &&
-                    ReadJsonFloat(json, "_damage", w._damage, error) &&
-                    ReadJsonFloat(json, "_firstDelayShot", w._firstDelayShot, error) &&
-                    ReadJsonFloat(json, "_fireRate", w._fireRate, error) &&
-                    ReadJsonFloat(json, "_fireRateBetweenRound", w._fireRateBetweenRound, error) &&
-                    ReadJsonInt(json, "_countBulletInRound", w._countBulletInRound, error) &&
-                    ReadJsonFloat(json, "_timeReload", w._timeReload, error) &&
-                    ReadJsonInt(json, "_ammoCapacity", w._ammoCapacity, error) &&
-                    ReadTypeAmmo(json, w._typeAmmo, error) &&
-                    ReadJsonString(json, "_templateBullet", w._templateBullet, error) &&
-                    ReadJsonFloat(json, "_impulseBullet", w._impulseBullet, error) &&
-                    ReadOptionalJsonString(json, "_spriteOutline", w._spriteOutline, error) &&
-                    ReadOptionalJsonString(json, "_spriteCompleteOutline", w._spriteCompleteOutline, error) &&
-                    ReadOptionalJsonString(json, "_spriteFade", w._spriteFade, error) &&
-                    ReadOptionalJsonString(json, "_spriteSky", w._spriteSky, error) &&
-                    ReadPositionPanel(json, w._positionPanel, error) &&
-                    ReadOptionalJsonString(json, "_vibrationConfig", w._vibrationConfig, error);
-    if (!ok) return std::nullopt;
-    if (w._id.empty()) {
-        if (error) *error = "\"_id\" must not be empty";
-        return std::nullopt;
-    }
-    return w;
+    return ReadJsonInt(json, "_idInt", _idInt, error) && ReadOptionalJsonBool(json, "_isEquip", _isEquip, error) &&
+           ReadOptionalJsonBool(json, "_isGift", _isGift, error) && ReadJsonInt(json, "_priceWin", _priceWin, error) &&
+           ReadJsonFloat(json, "_damage", _damage, error) &&
+           ReadJsonFloat(json, "_firstDelayShot", _firstDelayShot, error) &&
+           ReadJsonFloat(json, "_fireRate", _fireRate, error) &&
+           ReadJsonFloat(json, "_fireRateBetweenRound", _fireRateBetweenRound, error) &&
+           ReadJsonInt(json, "_countBulletInRound", _countBulletInRound, error) &&
+           ReadJsonFloat(json, "_timeReload", _timeReload, error) &&
+           ReadJsonInt(json, "_ammoCapacity", _ammoCapacity, error) && ReadTypeAmmo(json, _typeAmmo, error) &&
+           ReadJsonString(json, "_templateBullet", _templateBullet, error) &&
+           ReadJsonFloat(json, "_impulseBullet", _impulseBullet, error) &&
+           ReadOptionalJsonString(json, "_spriteOutline", _spriteOutline, error) &&
+           ReadOptionalJsonString(json, "_spriteCompleteOutline", _spriteCompleteOutline, error) &&
+           ReadOptionalJsonString(json, "_spriteFade", _spriteFade, error) &&
+           ReadOptionalJsonString(json, "_spriteSky", _spriteSky, error) &&
+           ReadPositionPanel(json, _positionPanel, error) &&
+           ReadOptionalJsonString(json, "_vibrationConfig", _vibrationConfig, error);
 }
 
 } // namespace Modules::Store

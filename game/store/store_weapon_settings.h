@@ -1,7 +1,7 @@
-// StoreWeaponSettings: a configured weapon record, filled from one JSON object of the weapon catalogue.
+// StoreWeaponSettings: a configured weapon record, filled from one JSON object of the store catalogue.
 //
 // Members carry the field names, underscore included ({"_id": "Default", "_damage": 10, ...}). Required:
-// _id, _price, _isLocked, _canBeSell, _videoAdsCount, _idInt, _priceWin, _damage, _firstDelayShot, _fireRate,
+// the item members of StoreItemSettings, then _idInt, _priceWin, _damage, _firstDelayShot, _fireRate,
 // _fireRateBetweenRound, _countBulletInRound, _timeReload, _ammoCapacity, _typeAmmo (0 / 1 or "Default" /
 // "Auto"), _templateBullet, _impulseBullet. Optional: the pictures (_sprite, _spriteOutline,
 // _spriteCompleteOutline, _spriteFade, _spriteSky), _isEquip, _isGift, _positionPanel ([x, y, z]) and
@@ -13,21 +13,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/store/store_item_settings.h"
 #include "game/store/weapon_settings.h"
 
 namespace Modules::Store {
 
-class StoreWeaponSettings final : public IWeaponSettings {
+class StoreWeaponSettings : public StoreItemSettings, public IWeaponSettings {
 public:
     // Reads one weapon; on failure returns nothing and, when error is given, a message naming the member.
     static std::optional<StoreWeaponSettings> FromJson(const nlohmann::json& json, std::string* error = nullptr);
-
-    const std::string& Id() const override { return _id; }
-    const std::string& Sprite() const override { return _sprite; }
-    int Price() const override { return _price; }
-    bool IsLocked() const override { return _isLocked; }
-    int VideoAdsCount() const override { return _videoAdsCount; }
-    bool CanBeSell() const override { return _canBeSell; }
 
     int IdInt() const override { return _idInt; }
     bool IsEquip() const override { return _isEquip; }
@@ -50,13 +44,11 @@ public:
     Store::PanelPosition PositionPanel() const override { return _positionPanel; }
     const std::string& VibrationConfig() const override { return _vibrationConfig; }
 
+protected:
+    // Reads the item and the weapon members into this record; false with the error set when one does not read.
+    bool ReadWeaponFields(const nlohmann::json& json, std::string* error);
+
 private:
-    std::string _id;
-    std::string _sprite;
-    int _price = 0;
-    bool _isLocked = false;
-    bool _canBeSell = false;
-    int _videoAdsCount = 0;
     int _idInt = 0;
     bool _isEquip = false;
     bool _isGift = false;

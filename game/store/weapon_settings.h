@@ -3,7 +3,8 @@
 // The level flow reads the catalogue's weapons through this interface only; the stored copy of the statistics
 // (Modules::Store::StoreWeaponPrefs) is what play changes. The first catalogue page holds exactly the weapon
 // numbers 0 .. count-1. Pictures, the projectile template and the haptic are asset paths, resolved by whoever
-// shows or fires the weapon; an empty path means none.
+// shows or fires the weapon; an empty path means none. IItemSettings is a virtual base, so a weapon record built
+// on the plain item record (StoreItemSettings) is one item, not two.
 #pragma once
 
 #include <array>
@@ -18,7 +19,7 @@ enum class TypeAmmo { Default = 0, Auto = 1 };
 // Anchored position of the weapon picture on the trial, keep and gift panels: x, y, z.
 using PanelPosition = std::array<float, 3>;
 
-class IWeaponSettings : public IItemSettings {
+class IWeaponSettings : public virtual IItemSettings {
 public:
     // Weapon number: index of the weapon model under the player's controller and key of the lookup by number.
     virtual int IdInt() const = 0;

@@ -91,16 +91,16 @@ struct CatalogueWeapon {
     int priceWin = 0;
 };
 
-// The weapons of assets/catalogue/weapons.json, in file order.
+// The weapons of the weapon page (page 0) of assets/catalogue/weapons.json, in file order.
 inline std::vector<CatalogueWeapon> ReadCatalogue() {
     std::vector<CatalogueWeapon> weapons;
-    nlohmann::json file = nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"),
-                                                nullptr, false);
-    if (file.is_discarded() || !file.contains("weapons")) {
+    nlohmann::json file =
+        nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"), nullptr, false);
+    if (file.is_discarded() || !file.contains("StorePages") || file["StorePages"].empty()) {
         ADD_FAILURE() << "the weapon catalogue cannot be read";
         return weapons;
     }
-    for (const auto& w : file["weapons"])
+    for (const auto& w : file["StorePages"][0].at("Items"))
         weapons.push_back({w.at("_id").get<std::string>(), w.at("_damage").get<float>(), w.at("_priceWin").get<int>()});
     return weapons;
 }

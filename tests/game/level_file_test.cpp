@@ -37,7 +37,7 @@
 #include "game/path/path_manager.h"
 #include "game/path/spawn_point.h"
 #include "game/player/player.h"
-#include "game/store/weapon_catalogue.h"
+#include "game/store/store_page_settings.h"
 #include "prefs_fixture.h"
 
 namespace {

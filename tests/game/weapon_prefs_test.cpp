@@ -10,8 +10,8 @@
 
 #include "engine/runtime/log.h"
 #include "game/store/store_weapon_settings.h"
-#include "game/store/weapon_catalogue.h"
 #include "prefs_fixture.h"
+#include "weapon_json.h"
 
 namespace {
 
@@ -20,42 +20,15 @@ using Modules::Store::StoreWeaponPrefs;
 using Modules::Store::StoreWeaponSettings;
 using platform::PreferenceSnapshot;
 using platform::PreferenceValue;
-
-nlohmann::json WeaponJson(const std::string& id, int idInt) {
-    return {
-        {"_id", id},
-        {"_price", 500},
-        {"_isLocked", true},
-        {"_canBeSell", true},
-        {"_videoAdsCount", 0},
-        {"_idInt", idInt},
-        {"_priceWin", 300},
-        {"_damage", 7.5},
-        {"_firstDelayShot", 0.25},
-        {"_fireRate", 0.08},
-        {"_fireRateBetweenRound", 0.3},
-        {"_countBulletInRound", 5},
-        {"_timeReload", 1.75},
-        {"_ammoCapacity", 30},
-        {"_typeAmmo", "Auto"},
-        {"_templateBullet", "templates/projectiles/bullet.json"},
-        {"_impulseBullet", 0.8},
-    };
-}
-
-StoreWeaponSettings Weapon(const nlohmann::json& json) {
-    std::string error;
-    auto weapon = StoreWeaponSettings::FromJson(json, &error);
-    EXPECT_TRUE(weapon.has_value()) << error;
-    return weapon.value();
-}
+using zentrik_test::Weapon;
+using zentrik_test::WeaponJson;
 
 class WeaponPrefsTest : public zentrik_test::PrefsFixture {
 protected:
     void SetUp() override {
         PrefsFixture::SetUp();
         UseSettings(_settings);
-        Saves::Hammer();  // creates the registry up front, so that the store record below is the weapon's alone
+        Saves::Hammer(); // creates the registry up front, so that the store record below is the weapon's alone
         store.ResetRecord();
     }
 
@@ -96,13 +69,12 @@ TEST_F(WeaponPrefsTest, FirstSightWritesEveryKeyFromTheRecordThenFlushes) {
 
     EXPECT_EQ(RifleKeys(), RifleFirstSight());
     EXPECT_EQ(store.Log(),
-              (std::vector<std::string>{
-                  "SetInt Rifle 1", "SetInt RifleLocked 1", "SetInt RifleVideoAdsCount 0", "Save",
-                  "SetInt RifleIsEquip 0", "SetInt RifleIsGift 0", "SetInt RifleIdInt 1", "SetInt RiflePriceWin 300",
-                  "SetInt RiflePrice 500", "SetFloat RifleDamage 7.5", "SetFloat RifleFirstDelayShot 0.25",
-                  "SetFloat RifleFireRate 0.08", "SetFloat RifleFireRateBetweenRound 0.3",
-                  "SetInt RifleCountBulletInRound 5", "SetFloat RifleTimeReload 1.75", "SetInt RifleAmmoCapacity 30",
-                  "Save"}));
+              (std::vector<std::string>{"SetInt Rifle 1", "SetInt RifleLocked 1", "SetInt RifleVideoAdsCount 0", "Save",
+                                        "SetInt RifleIsEquip 0", "SetInt RifleIsGift 0", "SetInt RifleIdInt 1",
+                                        "SetInt RiflePriceWin 300", "SetInt RiflePrice 500", "SetFloat RifleDamage 7.5",
+                                        "SetFloat RifleFirstDelayShot 0.25", "SetFloat RifleFireRate 0.08",
+                                        "SetFloat RifleFireRateBetweenRound 0.3", "SetInt RifleCountBulletInRound 5",
+                                        "SetFloat RifleTimeReload 1.75", "SetInt RifleAmmoCapacity 30", "Save"}));
     EXPECT_EQ(prefs.GetKey(), "Rifle");
     EXPECT_EQ(prefs.GetIdInt(), 1);
     EXPECT_EQ(prefs.GetPriceWinCount(), 300);
@@ -129,13 +101,13 @@ TEST_F(WeaponPrefsTest, AWeaponSeenBeforeKeepsEveryStoredValue) {
 
 TEST_F(WeaponPrefsTest, AnItemSeenOnlyAsAStoreItemStillGetsItsWeaponKeys) {
     const StoreWeaponSettings rifle = Weapon(WeaponJson("Rifle", 1));
-    Saves::StoreItem(rifle).SetIsLocked(false);  // the store saw it first and unlocked it
+    Saves::StoreItem(rifle).SetIsLocked(false); // the store saw it first and unlocked it
     store.ResetRecord();
 
     StoreWeaponPrefs prefs = Saves::StoreWeapon(rifle);
 
     PreferenceSnapshot expected = RifleFirstSight();
-    expected["RifleLocked"] = 0;  // the item keys keep their state
+    expected["RifleLocked"] = 0; // the item keys keep their state
     EXPECT_EQ(RifleKeys(), expected);
     EXPECT_EQ(store.SaveCount(), 1);
 }
@@ -168,7 +140,7 @@ TEST_F(WeaponPrefsTest, SettersWriteWithoutFlushAndAbsentKeysReadZero) {
     EXPECT_EQ(store.GetInt("RifleIsEquip"), 1);
     EXPECT_EQ(store.GetInt("RiflePrice"), 800);
 
-    store.SetInt("RifleIsGift", 2);  // only exactly 1 is a mark
+    store.SetInt("RifleIsGift", 2); // only exactly 1 is a mark
     EXPECT_FALSE(prefs.IsGift());
     store.DeleteKey("RifleDamage");
     store.DeleteKey("RifleAmmoCapacity");
@@ -178,31 +150,44 @@ TEST_F(WeaponPrefsTest, SettersWriteWithoutFlushAndAbsentKeysReadZero) {
 
 TEST_F(WeaponPrefsTest, VersionRewriteRefreshesOnlyTheStatistics) {
     StoreWeaponPrefs prefs = Saves::StoreWeapon(Weapon(WeaponJson("Rifle", 1)));
-    prefs.SetDamage(20.0f);  // upgrades and decay since
+    prefs.SetDamage(20.0f); // upgrades and decay since
+    prefs.SetFireRate(0.5f);
+    prefs.SetIsEquip(true); // both reservation marks set
     prefs.SetIsGift(true);
-    prefs.SetPriceCount(900);
+    prefs.SetPriceCount(900); // the gift bar's price
     prefs.SetIsLocked(false);
     store.ResetRecord();
 
     nlohmann::json update = WeaponJson("Rifle", 4);
     update["_damage"] = 9.0;
+    update["_firstDelayShot"] = 0.5;
     update["_fireRate"] = 0.05;
+    update["_fireRateBetweenRound"] = 0.4;
     update["_countBulletInRound"] = 6;
+    update["_timeReload"] = 2.25;
     update["_ammoCapacity"] = 35;
     update["_priceWin"] = 10;
     update["_price"] = 20;
     prefs.ReWriteWeaponPrefs(Weapon(update));
 
-    EXPECT_EQ(store.Log(), (std::vector<std::string>{
-                               "SetFloat RifleDamage 9", "SetFloat RifleFirstDelayShot 0.25",
-                               "SetFloat RifleFireRate 0.05", "SetFloat RifleFireRateBetweenRound 0.3",
-                               "SetInt RifleCountBulletInRound 6", "SetFloat RifleTimeReload 1.75",
-                               "SetInt RifleAmmoCapacity 35", "Save"}));
-    EXPECT_TRUE(prefs.IsGift());
-    EXPECT_EQ(prefs.PriceCount(), 900);
-    EXPECT_EQ(prefs.GetPriceWinCount(), 300);
-    EXPECT_EQ(prefs.GetIdInt(), 1);
-    EXPECT_FALSE(prefs.IsLocked());
+    EXPECT_EQ(store.Log(),
+              (std::vector<std::string>{"SetFloat RifleDamage 9", "SetFloat RifleFirstDelayShot 0.5",
+                                        "SetFloat RifleFireRate 0.05", "SetFloat RifleFireRateBetweenRound 0.4",
+                                        "SetInt RifleCountBulletInRound 6", "SetFloat RifleTimeReload 2.25",
+                                        "SetInt RifleAmmoCapacity 35", "Save"}));
+    PreferenceSnapshot expected = RifleFirstSight();
+    expected["RifleLocked"] = 0;
+    expected["RifleIsEquip"] = 1;
+    expected["RifleIsGift"] = 1;
+    expected["RiflePrice"] = 900;
+    expected["RifleDamage"] = 9.0f;
+    expected["RifleFirstDelayShot"] = 0.5f;
+    expected["RifleFireRate"] = 0.05f;
+    expected["RifleFireRateBetweenRound"] = 0.4f;
+    expected["RifleCountBulletInRound"] = 6;
+    expected["RifleTimeReload"] = 2.25f;
+    expected["RifleAmmoCapacity"] = 35;
+    EXPECT_EQ(RifleKeys(), expected) << "the number, PriceWin, Price, the marks and the item keys are kept";
 }
 
 struct PlainItem final : Modules::Store::IItemSettings {
@@ -225,111 +210,6 @@ TEST_F(WeaponPrefsTest, APlainItemCannotBackAWeaponRecord) {
     const StoreWeaponSettings rifle = Weapon(WeaponJson("Rifle", 1));
     const Modules::Store::IItemSettings& asItem = rifle;
     EXPECT_EQ(Saves::StoreWeapon(asItem).GetIdInt(), 1);
-}
-
-TEST(WeaponSettingsTest, ErrorsNameTheMember) {
-    struct Case {
-        const char* member;
-        nlohmann::json value;  // null removes the member
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"_damage", nullptr, "\"_damage\" is missing"},
-        {"_id", nullptr, "\"_id\" is missing"},
-        {"_templateBullet", nullptr, "\"_templateBullet\" is missing"},
-        {"_price", "500", "\"_price\" must be a whole number"},
-        {"_ammoCapacity", 30.5, "\"_ammoCapacity\" must be a whole number"},
-        {"_idInt", 4294967296LL, "\"_idInt\" is out of the int32 range"},
-        {"_isLocked", 1, "\"_isLocked\" must be true or false"},
-        {"_fireRate", "fast", "\"_fireRate\" must be a number"},
-        {"_typeAmmo", 2, "\"_typeAmmo\" must be 0"},
-        {"_typeAmmo", "Burst", "\"_typeAmmo\" must be 0"},
-        {"_spriteFade", 3, "\"_spriteFade\" must be a string"},
-        {"_positionPanel", nlohmann::json::array({1, 2}), "\"_positionPanel\" must be an array of three numbers"},
-        {"_id", "", "\"_id\" must not be empty"},
-    };
-    for (const Case& c : cases) {
-        nlohmann::json json = WeaponJson("Rifle", 1);
-        if (c.value.is_null()) json.erase(c.member);
-        else json[c.member] = c.value;
-        std::string error;
-        EXPECT_FALSE(StoreWeaponSettings::FromJson(json, &error).has_value()) << c.member;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.member << ": " << error;
-    }
-
-    nlohmann::json numeric = WeaponJson("Rifle", 1);
-    numeric["_typeAmmo"] = 1;
-    numeric["_positionPanel"] = {1.0, 2.5, -3.0};
-    const StoreWeaponSettings w = Weapon(numeric);
-    EXPECT_EQ(w.TypeAmmo(), Modules::Store::TypeAmmo::Auto);
-    EXPECT_EQ(w.PositionPanel(), (Modules::Store::PanelPosition{1.0f, 2.5f, -3.0f}));
-    EXPECT_EQ(w.SpriteSky(), "");
-    EXPECT_FALSE(w.IsEquip());
-}
-
-nlohmann::json Catalogue(std::vector<nlohmann::json> weapons) { return {{"weapons", weapons}}; }
-
-TEST(WeaponCatalogueTest, RejectsCataloguesThatBreakStoredKeysOrNumbering) {
-    auto withIds = [](std::vector<std::string> ids) {
-        std::vector<nlohmann::json> weapons;
-        for (std::size_t i = 0; i < ids.size(); ++i) weapons.push_back(WeaponJson(ids[i], static_cast<int>(i)));
-        return Catalogue(weapons);
-    };
-    nlohmann::json badEntry = withIds({"Default", "Rifle"});
-    badEntry["weapons"][1].erase("_damage");
-    nlohmann::json gap = withIds({"Default", "Rifle"});
-    gap["weapons"][1]["_idInt"] = 2;
-    nlohmann::json twice = withIds({"Default", "Rifle"});
-    twice["weapons"][1]["_idInt"] = 0;
-
-    struct Case {
-        const char* name;
-        nlohmann::json json;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"not a catalogue", nlohmann::json::array(), "\"weapons\" must be an array"},
-        {"empty", Catalogue({}), "\"weapons\" is empty"},
-        {"bad entry", badEntry, "weapons[1]: \"_damage\" is missing"},
-        {"number gap", gap, "\"_idInt\" 2 is outside 0..1"},
-        {"number twice", twice, "\"_idInt\" 0 is also the number of \"Default\""},
-        {"duplicate id", withIds({"Default", "Default"}), "\"_id\" is used twice"},
-        {"no Default", withIds({"Pistol", "Rifle"}), "no weapon has the id \"Default\""},
-        {"id is a record key", withIds({"Default", "Level"}), "its key \"Level\" is a player-value key"},
-        {"id plus suffix is a record key", withIds({"Default", "Gold"}),
-         "its key \"GoldDamage\" is a player-value key"},
-        {"id is a direct key", withIds({"Default", "LEVEL"}), "its key \"LEVEL\" is a player-value key"},
-        {"ids overlap", withIds({"Default", "Gun", "GunPrice"}), "is also a key of item \"Gun\""},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Modules::Store::LoadWeaponCatalogue(c.json, "weapons.json", &error).has_value()) << c.name;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(error.rfind("weapons.json: ", 0), 0u) << c.name << ": " << error;
-    }
-}
-
-TEST(WeaponCatalogueTest, ShippedCatalogueLoads) {
-    std::string error;
-    auto weapons = Modules::Store::LoadWeaponCatalogueFile(ZENTRIK_ASSETS_DIR "/catalogue/weapons.json", &error);
-    ASSERT_TRUE(weapons.has_value()) << error;
-    ASSERT_GE(weapons->size(), 4u);
-    EXPECT_EQ((*weapons)[0].Id(), "Default");
-    EXPECT_EQ((*weapons)[0].IdInt(), 0);
-    EXPECT_FALSE((*weapons)[0].IsLocked());
-    std::set<float> damages;
-    for (const StoreWeaponSettings& w : *weapons) {
-        damages.insert(w.Damage());
-        EXPECT_GT(w.FireRate(), 0.0f) << w.Id();
-        EXPECT_GE(w.CountBulletInRound(), 1) << w.Id();
-        EXPECT_GE(w.AmmoCapacity(), 1) << w.Id();
-        EXPECT_FALSE(w.TemplateBullet().empty()) << w.Id();
-    }
-    EXPECT_EQ(damages.size(), weapons->size()) << "each weapon should play differently";
-
-    std::string missing;
-    EXPECT_FALSE(Modules::Store::LoadWeaponCatalogueFile("/nonexistent/weapons.json", &missing).has_value());
-    EXPECT_NE(missing.find("/nonexistent/weapons.json: cannot be opened"), std::string::npos);
 }
 
 } // namespace
