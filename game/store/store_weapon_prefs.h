@@ -32,18 +32,8 @@ inline constexpr char TimeReload[] = "TimeReload";
 inline constexpr char AmmoCapacity[] = "AmmoCapacity";
 
 inline constexpr const char* All[] = {
-    IsEquip,
-    IsGift,
-    IdInt,
-    PriceWin,
-    Price,
-    Damage,
-    FirstDelayShot,
-    FireRate,
-    FireRateBetweenRound,
-    CountBulletInRound,
-    TimeReload,
-    AmmoCapacity,
+    IsEquip, IsGift, IdInt, PriceWin, Price, Damage, FirstDelayShot, FireRate, FireRateBetweenRound,
+    CountBulletInRound, TimeReload, AmmoCapacity,
 };
 } // namespace WeaponKeys
 

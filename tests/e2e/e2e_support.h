@@ -94,8 +94,8 @@ struct CatalogueWeapon {
 // The weapons of the weapon page (page 0) of assets/catalogue/weapons.json, in file order.
 inline std::vector<CatalogueWeapon> ReadCatalogue() {
     std::vector<CatalogueWeapon> weapons;
-    nlohmann::json file =
-        nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"), nullptr, false);
+    nlohmann::json file = nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"),
+                                                nullptr, false);
     if (file.is_discarded() || !file.contains("StorePages") || file["StorePages"].empty()) {
         ADD_FAILURE() << "the weapon catalogue cannot be read";
         return weapons;
