@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/level/data_game.h"
 #include "game/store/store_page_settings.h"
@@ -124,6 +125,19 @@ TEST_F(ReWriteWeaponSaveTest, AWeaponInUseThatIsNoLongerInTheCatalogueFallsBackT
         EXPECT_EQ(store.GetString("SelectedStoreItem"), c.expected);
         EXPECT_EQ(Saves::SelectedTryGunItem().Value(), c.trial) << "the trial weapon is not the rewrite's";
     }
+}
+
+// The loader refuses such catalogues; one handed over by code is reported line by line and never crashes.
+TEST_F(ReWriteWeaponSaveTest, AGapInTheNumbersOrAMissingDefaultIsReported) {
+    catalogue->SetWeapons({Weapon(WeaponJson("Rifle", 1)), Weapon(WeaponJson("Laser", 3))});
+    Saves::SelectedStoreItem().SetValue("Pistol");
+    engine::LogCapture log;
+    EXPECT_TRUE(rewrite->ReWriteWeaponSaves());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the catalogue has no weapon number 0"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the catalogue has no weapon \"Default\" to select"));
+    EXPECT_EQ(store.GetFloat("RifleDamage"), 7.5f) << "the numbers that exist are rewritten";
+    EXPECT_FALSE(store.HasKey("LaserPrice")) << "numbers past the count are not reached";
+    EXPECT_EQ(Saves::SelectedStoreItem().Value(), "Pistol");
 }
 
 } // namespace
