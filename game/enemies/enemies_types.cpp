@@ -3,6 +3,7 @@
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/puppet.h"
+#include "engine/render/material.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/rig_compinent.h"
