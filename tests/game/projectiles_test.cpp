@@ -406,8 +406,8 @@ struct NailCase {
 };
 
 // A blade hits a body part standing 1 in front of a wall; the pinning ray finds the wall behind it. A hand hangs 0.7
-// above the wall hit, any other part 0.3, pushed out of the wall by the part's size; a wall without the marker, or
-// a leg, pins nothing.
+// above the wall hit, any other part 0.3, pushed out of the wall by the part's size, and is drawn there; the enemy
+// dies 6 s later. A wall without the marker, or a leg, pins nothing.
 TEST_F(ProjectilesTest, ABladePinsABodyPartToANailedWallAtThePartsHeight) {
     const std::vector<NailCase> cases = {
         {"hand", {{"isHands", true}}, true, true, 0.7f},
@@ -443,6 +443,13 @@ TEST_F(ProjectilesTest, ABladePinsABodyPartToANailedWallAtThePartsHeight) {
             EXPECT_TRUE(part->IsNailedRig());
             EXPECT_NEAR(part->NailedPosition().y, 1.0f + c.lift, 1e-3f);
             EXPECT_NEAR(part->NailedPosition().z, 3.0f - radius, 0.05f) << "pushed out of the wall";
+            Steps(20);
+            EXPECT_LT(glm::distance(part->Rb()->position(), part->NailedPosition()), 1e-4f) << "drawn to the nail";
+            // The enemy dies 6 s after its first part was nailed.
+            Steps(550);
+            EXPECT_FALSE(part->Owner()->DidKill());
+            Steps(50);
+            EXPECT_TRUE(part->Owner()->DidKill());
         }
         x += 10.0f;
     }
