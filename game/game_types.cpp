@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "game/combat/combat_types.h"
 #include "game/content/content_types.h"
 #include "game/core/core_types.h"
 #include "game/debug/debug_types.h"
@@ -19,6 +20,7 @@ void RegisterGameTypes(engine::Registry& registry) {
     Modules::Store::RegisterStoreTypes(registry);
     Ostrevan::RegisterServicesTypes(registry);
     RegisterLevelTypes(registry);
+    RegisterCombatTypes(registry);
     RegisterEnemiesTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterPathTypes(registry);

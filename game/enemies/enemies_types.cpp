@@ -1,9 +1,12 @@
 #include "game/enemies/enemies_types.h"
 
 #include "engine/assets/registry.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/puppet.h"
+#include "engine/render/material.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/rig_compinent.h"
 
 namespace Zentrik {
 
@@ -17,7 +20,28 @@ struct EnemiesReflection {
             .Field("_dummy", &EnemyPuppet::_dummy)
             .Field("selfAggre", &EnemyPuppet::selfAggre)
             .Field("isLoopPatrul", &EnemyPuppet::isLoopPatrul)
-            .Field("patrulPoints", &EnemyPuppet::patrulPoints);
+            .Field("patrulPoints", &EnemyPuppet::patrulPoints)
+            .Field("_materialsForDead", &EnemyPuppet::_materialsForDead)
+            .Field("_enableNailed", &EnemyPuppet::_enableNailed);
+        r.Component<RigCompinent>("RigCompinent")
+            .Field("isHead", &RigCompinent::isHead)
+            .Field("isPelvis", &RigCompinent::isPelvis)
+            .Field("isChest", &RigCompinent::isChest)
+            .Field("isHands", &RigCompinent::isHands)
+            .Field("isUpHands", &RigCompinent::isUpHands)
+            .Field("isUpLeg", &RigCompinent::isUpLeg)
+            .Field("isLegsR", &RigCompinent::isLegsR)
+            .Field("isLegsL", &RigCompinent::isLegsL)
+            .Field("isFoot", &RigCompinent::isFoot)
+            .Field("_isParent", &RigCompinent::_isParent)
+            .Field("_coeffdamag", &RigCompinent::_coeffdamag)
+            .Field("_prefParticles", &RigCompinent::_prefParticles)
+            .Field("_equals", &RigCompinent::_equals)
+            .Field("_collidersForDisableAfterHit", &RigCompinent::_collidersForDisableAfterHit)
+            .Field("_impulceHand", &RigCompinent::_impulceHand)
+            .Field("_impulcePelvis", &RigCompinent::_impulcePelvis)
+            .Field("_impulceLegs", &RigCompinent::_impulceLegs)
+            .Field("_impulceHead", &RigCompinent::_impulceHead);
         r.Component<Hostage>("Hostage");
     }
 };

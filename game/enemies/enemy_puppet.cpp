@@ -11,6 +11,7 @@
 #include "game/core/event_names.h"
 #include "game/core/game_settings.h"
 #include "game/core/saves.h"
+#include "game/enemies/rig_compinent.h"
 #include "game/services/game_system.h"
 
 namespace Zentrik {
@@ -51,6 +52,21 @@ void EnemyPuppet::Awake() {
     registry.emplace_back(this);
     _registered = true;
     if (engine::Transform* rig = DefaultTarget()) _target = rig;
+    _rigs.clear();
+    for (RigCompinent* part : gameObject()->GetComponentsInChildren<RigCompinent>(true)) {
+        _rigs.emplace_back(part);
+        part->InitComponent(
+            [self = engine::Ref<EnemyPuppet>(this)](float damage, const engine::Vector3& impulse, RigCompinent* hit) {
+                if (EnemyPuppet* enemy = self.Get()) enemy->OnHitCallBack(damage, impulse, hit);
+            },
+            this);
+    }
+}
+
+void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3&, RigCompinent*) {
+    if (_didKill) return;
+    _hitPoints -= damage;
+    if (_hitPoints <= 0.0f) Kill();
 }
 
 void EnemyPuppet::OnEnable() {}
@@ -127,6 +143,8 @@ void EnemyPuppet::Kill() {
     MyUtilites::EventManager::EmitEvent(Names::CASH_ADD, award);
     StopPatrul();
     _hitPoints = 0.0f;
+    for (const auto& part : _rigs)
+        if (RigCompinent* rig = part.Get()) rig->SetStateKill();
     if (auto* puppet = _puppet.Get()) {
         puppet->SetState(engine::PuppetState::Dead);
         puppet->SetMode(engine::PuppetMode::Disabled);

@@ -9,6 +9,7 @@
 // pointers across frames: a station's reload destroys them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -17,10 +18,13 @@
 #include "engine/runtime/routine.h"
 
 namespace engine {
+class Material;
 class Puppet;
-}
+} // namespace engine
 
 namespace Zentrik {
+
+class RigCompinent;
 
 class EnemyPuppet : public engine::Behaviour {
 public:
@@ -67,6 +71,17 @@ public:
     virtual void ActivatedEnemy(engine::Transform* targetMove);
     // Kills now; a second call does nothing.
     virtual void Kill();
+    // A body part was hit (damage already scaled by the part): the hit points drop, and at 0 the enemy is killed.
+    virtual void OnHitCallBack(float damage, const engine::Vector3& impulse, RigCompinent* part);
+    // The body parts, found when the enemy is created.
+    const std::vector<engine::Ref<RigCompinent>>& Rigs() const { return _rigs; }
+    // The material a dead enemy's stuck blades take, or null.
+    const engine::Material* MaterialForDead() const { return _materialsForDead.get(); }
+    // Blades may nail the enemy's parts to walls.
+    bool EnableNailed() const { return _enableNailed; }
+    // A part of the enemy is nailed to a wall.
+    bool IsNailed() const { return _isNailed; }
+    void SetNailed() { _isNailed = true; }
     // After a defeat: 3 s later every body of the figure turns kinematic and its animators stop.
     virtual void SetFrosenState();
 
@@ -92,10 +107,14 @@ protected:
     engine::Ref<engine::Puppet> _puppet;
     engine::Ref<engine::Transform> _dummy;
     engine::Ref<engine::Transform> _target;
+    std::shared_ptr<engine::Material> _materialsForDead;
+    bool _enableNailed = true;
+    std::vector<engine::Ref<RigCompinent>> _rigs;
     engine::RoutineHandle _corPatrul;
     bool _isActivated = false;
     bool _didKill = false;
     bool _registered = false;
+    bool _isNailed = false;
 };
 
 } // namespace Zentrik

@@ -572,7 +572,7 @@ TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndThe
 TEST_F(LevelContentTest, ABrokenOrMissingClipOfTheGunmanIsItsLoadError) {
     LevelFileAssets copy;
     const std::filesystem::path from(ZENTRIK_ASSETS_DIR);
-    for (const char* folder : {"enemies", "figures", "anim/humanoid"}) {
+    for (const char* folder : {"enemies", "figures", "anim/humanoid", "templates/projectiles"}) {
         const std::filesystem::path to = std::filesystem::path(copy.Root()) / folder;
         std::filesystem::create_directories(to);
         std::filesystem::copy(

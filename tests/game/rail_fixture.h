@@ -28,6 +28,7 @@
 #include "game/path/path_types.h"
 #include "game/player/player_types.h"
 #include "platform/services/analytics.h"
+#include "tests/game/build_scene.h"
 #include "tests/game/prefs_fixture.h"
 
 namespace rail_test {
@@ -156,17 +157,7 @@ protected:
 
     // Instantiates scene objects (one object, or an array of roots); fails the test on a bad file.
     std::vector<engine::GameObject*> Build(const json& objects) {
-        std::string error;
-        json document;
-        document["objects"] = objects.is_array() ? objects : json::array({objects});
-        auto def =
-            engine::ParseTemplate(document, "test scene", registry, engine::TreeKind::Scene, error, _root.string());
-        EXPECT_TRUE(def) << error;
-        std::vector<engine::GameObject*> roots;
-        if (!def) return roots;
-        _defs.push_back(def);
-        EXPECT_TRUE(engine::InstantiateScene(*def, *world, roots, error)) << error;
-        return roots;
+        return zentrik_test::BuildScene(objects, registry, *world, _root.string(), _defs);
     }
 
     void Frames(int count) {

@@ -1,0 +1,140 @@
+#include "game/enemies/rig_compinent.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "game/combat/surfaces.h"
+#include "game/enemies/enemy_puppet.h"
+
+namespace Zentrik {
+
+namespace {
+
+// A push's force is the impulse over this, times the part's coefficient.
+constexpr float kPushDivisor = 30000.0f;
+
+} // namespace
+
+void RigCompinent::InitComponent(HitCallBack callback, EnemyPuppet* owner) {
+    _hitcallBack = std::move(callback);
+    _rb = GetComponent<engine::Rigidbody>();
+    _selfEnemyPuppet = owner;
+}
+
+void RigCompinent::Start() {
+    if (!_rb) _rb = GetComponent<engine::Rigidbody>();
+}
+
+void RigCompinent::SetStateKill() {
+    gameObject()->SetLayer(engine::LayerMask::NameToLayer("DEAD"));
+    _hitcallBack = nullptr;
+}
+
+float RigCompinent::EnemyHitPoints() const {
+    const EnemyPuppet* owner = _selfEnemyPuppet.Get();
+    return owner ? owner->HitPoints() : 0.0f;
+}
+
+const engine::Material* RigCompinent::DeadMaterial() const {
+    const EnemyPuppet* owner = _selfEnemyPuppet.Get();
+    return owner ? owner->MaterialForDead() : nullptr;
+}
+
+void RigCompinent::Hit(float damage, const engine::Vector3& impulce) {
+    // The callback may kill the enemy and clear it: hold a copy for the call.
+    if (HitCallBack callback = _hitcallBack) callback(damage * _coeffdamag, impulce, this);
+    if (_selfNailed) return;
+    if (isLegsR || isLegsL || isFoot) {
+        DelayDisableFoot(FOOT_DISABLE_TIME);
+        AddForceRB(impulce * (isUpLeg ? 3.0f : 1.5f), _impulceLegs);
+    }
+    if (isPelvis || isChest) AddForceRB(impulce, _impulcePelvis);
+    if (isHead) AddForceRB(impulce, _impulceHead);
+    if (isHands) AddForceRB(impulce * (isUpHands ? 2.0f : 1.0f), _impulceHand);
+}
+
+void RigCompinent::AddForceRB(const engine::Vector3& impulse, float coefficient) {
+    if (engine::Rigidbody* rb = _rb.Get()) rb->AddForce(impulse / kPushDivisor * coefficient);
+}
+
+void RigCompinent::DelayDisableFoot(float seconds) {
+    if (!gameObject()->activeInHierarchy()) return;
+    if (_corFootDisabel) StopCoroutine(_corFootDisabel);
+    _corFootDisabel = StartCoroutine(FootDisabled(seconds));
+}
+
+engine::Routine RigCompinent::FootDisabled(float seconds) {
+    for (auto& collider : _collidersForDisableAfterHit)
+        if (collider) collider->SetEnabled(false);
+    co_await engine::WaitForSeconds(seconds);
+    for (auto& collider : _collidersForDisableAfterHit)
+        if (collider) collider->SetEnabled(enabled());
+    _corFootDisabel = {};
+}
+
+void RigCompinent::EqualBone() {
+    engine::Transform* bone = _equals.Get();
+    if (!bone) return;
+    bone->SetPositionAndRotation(transform()->position(), transform()->rotation());
+}
+
+void RigCompinent::HitParticles(engine::Transform* pointHit) {
+    if (!pointHit || _prefParticles.empty() || EnemyHitPoints() <= 0.0f) return;
+    engine::GameObject* effect = _prefParticles.Spawn(nullptr, pointHit->position());
+    if (!effect) return;
+    FaceMainCamera(effect->transform());
+    if (_isParent) effect->transform()->SetParent(transform(), true);
+}
+
+bool RigCompinent::IsNailedRig() const {
+    const EnemyPuppet* owner = _selfEnemyPuppet.Get();
+    return owner && owner->IsNailed();
+}
+
+void RigCompinent::SetNailed(const engine::Vector3& point) {
+    EnemyPuppet* owner = _selfEnemyPuppet.Get();
+    if (isLegsR || isLegsL || !owner || !owner->EnableNailed()) return;
+    if (!owner->IsNailed()) {
+        owner->SetNailed();
+        owner->StartCoroutine(KillLater());
+    }
+    if (_selfNailed) return;
+    EqualBone();
+    _nailedPosition = point;
+    if (engine::Rigidbody* rb = _rb.Get()) rb->SetIsKinematic(true);
+    _selfNailed = true;
+    for (auto* joint : gameObject()->GetComponentsInChildren<engine::ConfigurableJoint>(true)) {
+        joint->SetAngularXMotion(engine::ConfigurableJointMotion::Free);
+        joint->SetAngularYMotion(engine::ConfigurableJointMotion::Free);
+        joint->SetAngularZMotion(engine::ConfigurableJointMotion::Free);
+    }
+    if (gameObject()->activeInHierarchy()) StartCoroutine(ClampToNail());
+}
+
+engine::Routine RigCompinent::KillLater() {
+    // Runs on the enemy, so it ends with the enemy; the part may be gone by then.
+    engine::Ref<EnemyPuppet> owner = _selfEnemyPuppet;
+    co_await engine::WaitForSeconds(NAILED_KILL_DELAY);
+    if (EnemyPuppet* enemy = owner.Get()) enemy->Kill();
+}
+
+engine::Routine RigCompinent::ClampToNail() {
+    while (true) {
+        engine::Rigidbody* rb = _rb.Get();
+        if (!rb) co_return;
+        if (rb->position() == _nailedPosition) break;
+        rb->SetPosition(engine::Math::MoveTowards(rb->position(), _nailedPosition, SPEED_ATTRACTION_TO_NAIL));
+        co_await engine::WaitForFixedUpdate();
+    }
+    while (true) {
+        EnemyPuppet* owner = _selfEnemyPuppet.Get();
+        engine::Rigidbody* rb = _rb.Get();
+        if (!owner || !owner->IsNailed() || !rb) co_return;
+        rb->SetPosition(_nailedPosition);
+        co_await engine::WaitForFixedUpdate();
+    }
+}
+
+} // namespace Zentrik

@@ -1,0 +1,100 @@
+// RigCompinent: one physical body part of an enemy, as projectiles and blasts meet it.
+//
+// The enemy hands every part its hit callback when it is created (InitComponent). A hit scales the damage by the
+// part's _coeffdamag and hands it to the enemy, then pushes the part by what it is (legs and feet also switch
+// their listed colliders off for 0.3 s; a nailed part is not pushed): a push of v with coefficient k adds the
+// force v / 30000 x k. When the enemy dies (SetStateKill) the part moves to layer "DEAD" and forwards nothing.
+// The hit effect is the part's particle template, made while the enemy lives, facing the camera. A blade can nail
+// the part to a wall (not a leg): the enemy counts as nailed, dies 6 s after its first nailed part, and the part is
+// drawn to the nail point 0.065 per physics step and held there. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/runtime/game_object.h"
+#include "engine/runtime/ref.h"
+#include "engine/runtime/routine.h"
+#include "game/combat/hit_interfaces.h"
+#include "game/combat/prefab.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+} // namespace engine
+
+namespace Zentrik {
+
+class EnemyPuppet;
+
+class RigCompinent : public engine::Behaviour, public IBodyPart, public IHitParticles, public INeiledly {
+public:
+    using HitCallBack = std::function<void(float damage, const engine::Vector3& impulse, RigCompinent* part)>;
+
+    static constexpr float SPEED_ATTRACTION_TO_NAIL = 0.065f;
+    // Seconds from an enemy's first nailed part to its death.
+    static constexpr float NAILED_KILL_DELAY = 6.0f;
+    // Seconds a leg's listed colliders stay off after a hit.
+    static constexpr float FOOT_DISABLE_TIME = 0.3f;
+
+    // What the part is (an upper hand or leg refines hand or leg).
+    bool isHead = false, isPelvis = false, isChest = false, isHands = false, isUpHands = false, isUpLeg = false,
+         isLegsR = false, isLegsL = false, isFoot = false;
+
+    void InitComponent(HitCallBack callback, EnemyPuppet* owner);
+    // The enemy died: the part goes to layer "DEAD" and forwards no more hits.
+    void SetStateKill();
+    // Adds the force impulse / 30000 x coefficient to the part's body.
+    void AddForceRB(const engine::Vector3& impulse, float coefficient);
+    // Switches the listed colliders off for seconds.
+    void DelayDisableFoot(float seconds);
+
+    engine::Rigidbody* Rb() const { return _rb.Get(); }
+    float Coeffdamag() const { return _coeffdamag; }
+    EnemyPuppet* Owner() const { return _selfEnemyPuppet.Get(); }
+    const engine::Vector3& NailedPosition() const { return _nailedPosition; }
+
+    // IHitReceiver / IBodyPart
+    void Hit(float damage, const engine::Vector3& impulce) override;
+    void EqualBone() override;
+    bool IsHands() const override { return isHands; }
+    float EnemyHitPoints() const override;
+    const engine::Material* DeadMaterial() const override;
+    // IHitParticles
+    void HitParticles(engine::Transform* pointHit) override;
+    const std::string& PrefParticles() const override { return _prefParticles.path; }
+    // INeiledly: IsNailed is this part, IsNailedRig its enemy.
+    void SetNailed(const engine::Vector3& point) override;
+    bool IsNailed() const override { return _selfNailed; }
+    bool IsNailedRig() const override;
+
+    void Start() override;
+
+private:
+    friend struct EnemiesReflection;
+
+    engine::Routine FootDisabled(float seconds);
+    engine::Routine ClampToNail();
+    engine::Routine KillLater();
+
+    bool _isParent = false;
+    float _coeffdamag = 1.0f;
+    Prefab _prefParticles;
+    engine::Ref<engine::Transform> _equals;
+    std::vector<engine::Ref<engine::Collider>> _collidersForDisableAfterHit;
+    float _impulceHand = 100000.0f;
+    float _impulcePelvis = 100000.0f;
+    float _impulceLegs = 80000.0f;
+    float _impulceHead = 80000.0f;
+
+    HitCallBack _hitcallBack;
+    engine::Ref<EnemyPuppet> _selfEnemyPuppet;
+    engine::Ref<engine::Rigidbody> _rb;
+    engine::RoutineHandle _corFootDisabel;
+    bool _selfNailed = false;
+    engine::Vector3 _nailedPosition{0.0f};
+};
+
+} // namespace Zentrik
