@@ -51,8 +51,9 @@ public:
     virtual ~INeiledly() = default;
     // Pins the part at a world point.
     virtual void SetNailed(const engine::Vector3& point) = 0;
+    // The part's enemy is pinned (by any of its parts).
     virtual bool IsNailed() const = 0;
-    // Any part of the same enemy is pinned.
+    // This part is pinned.
     virtual bool IsNailedRig() const = 0;
 };
 

@@ -88,7 +88,7 @@ void RigCompinent::HitParticles(engine::Transform* pointHit) {
     if (_isParent) effect->transform()->SetParent(transform(), true);
 }
 
-bool RigCompinent::IsNailedRig() const {
+bool RigCompinent::IsNailed() const {
     const EnemyPuppet* owner = _selfEnemyPuppet.Get();
     return owner && owner->IsNailed();
 }

@@ -65,10 +65,10 @@ public:
     // IHitParticles
     void HitParticles(engine::Transform* pointHit) override;
     const std::string& PrefParticles() const override { return _prefParticles.path; }
-    // INeiledly: IsNailed is this part, IsNailedRig its enemy.
+    // INeiledly: IsNailed is its enemy, IsNailedRig this part.
     void SetNailed(const engine::Vector3& point) override;
-    bool IsNailed() const override { return _selfNailed; }
-    bool IsNailedRig() const override;
+    bool IsNailed() const override;
+    bool IsNailedRig() const override { return _selfNailed; }
 
     void Start() override;
 

@@ -172,7 +172,7 @@ TEST_F(ProjectilesTest, EveryProjectileTheCatalogueNamesIsMadeWithAShotOnItsRoot
     std::string error;
     ASSERT_TRUE(engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, "catalogue/weapons.json", catalogue, error)) << error;
     int named = 0;
-    for (const json& weapon : catalogue.at("weapons")) {
+    for (const json& weapon : catalogue.at("StorePages").at(0).at("Items")) {
         const std::string path = weapon.at("_templateBullet").get<std::string>();
         SCOPED_TRACE(path);
         engine::GameObject* go = Make(path, Vector3(0.0f, 50.0f * static_cast<float>(named++), 0.0f));
