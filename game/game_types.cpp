@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "game/combat/controller_types.h"
 #include "game/content/content_types.h"
 #include "game/core/core_types.h"
 #include "game/debug/debug_types.h"
@@ -17,6 +18,7 @@ void RegisterGameTypes(engine::Registry& registry) {
     Ostrevan::RegisterCoreTypes(registry);
     Ostrevan::RegisterServicesTypes(registry);
     RegisterLevelTypes(registry);
+    RegisterControllerTypes(registry);
     RegisterEnemiesTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterPathTypes(registry);
