@@ -40,6 +40,7 @@
 #include "game/player/player_types.h"
 #include "game/store/store_weapon_prefs.h"
 #include "game/store/store_weapon_settings.h"
+#include "game/store/weapon_catalogue.h"
 #include "level_fixture.h"
 #include "platform/services/haptics.h"
 #include "prefs_fixture.h"
@@ -668,6 +669,34 @@ TEST_F(WeaponTest, TheBladeModelWalksWithTheRigAndTriggersItsShotAtOnce) {
     model->Shot();
     EXPECT_TRUE(anim->GetBool("shot"));
     EXPECT_EQ(ProbeProjectile::Calls().size(), 1u);
+}
+
+// ---- the shipped rig ----
+
+TEST_F(ControllerTest, TheRigHasAModelForEveryCatalogueWeaponInNumberOrder) {
+    std::string error;
+    auto weapons =
+        Modules::Store::LoadWeaponCatalogueFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json", &error);
+    ASSERT_TRUE(weapons) << error;
+    auto rig =
+        engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "rigs/player.json", registry, engine::TreeKind::Template, error);
+    ASSERT_TRUE(rig) << error;
+    engine::GameObject* root = engine::Instantiate(*rig, *world, {}, &error);
+    ASSERT_TRUE(root) << error;
+    ASSERT_NE(root->GetComponent<Controller>(), nullptr);
+
+    const auto models = root->GetComponentsInChildren<Zentrik::Weapon>(true);
+    ASSERT_EQ(models.size(), weapons->size());
+    const std::vector<int> blades{4, 5, 8, 9, 10};
+    for (const auto& weapon : *weapons) {
+        const Zentrik::Weapon* model = models.at(static_cast<size_t>(weapon.IdInt()));
+        const bool blade = std::find(blades.begin(), blades.end(), weapon.IdInt()) != blades.end();
+        EXPECT_EQ(dynamic_cast<const Zentrik::WeaponNearFight*>(model) != nullptr, blade) << weapon.Id();
+        ASSERT_NE(model->PointInstantiate(), nullptr) << weapon.Id();
+        // The muzzle lies outside the rig's trigger capsule (radius 0.35 about the rig's vertical axis).
+        const Vector3 muzzle = model->PointInstantiate()->position();
+        EXPECT_GT(std::hypot(muzzle.x, muzzle.z), 0.35f) << weapon.Id();
+    }
 }
 
 } // namespace
