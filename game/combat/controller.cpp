@@ -56,9 +56,11 @@ void Controller::SetWeapon(const std::string&) {
     const Modules::Store::IWeaponSettings* weapon = data->GetActualWeapon();
     if (!weapon) {
         // A stale trial or selected id must not leave the player unarmed for the level.
+        const std::string& trial = Saves::SelectedTryGunItem().Value();
+        const std::string& id = trial.empty() ? Saves::SelectedStoreItem().Value() : trial;
         weapon = data->GetWeaponByIdInt(0);
-        engine::Debug::LogError("Controller on '" + gameObject()->name() + "': the weapon in use is not in the " +
-                                "catalogue; weapon number 0 is used instead");
+        engine::Debug::LogError("Controller on '" + gameObject()->name() + "': the weapon in use \"" + id +
+                                "\" is not in the catalogue; weapon number 0 is used instead");
         if (!weapon) return;
     }
     _weapon = weapon;
