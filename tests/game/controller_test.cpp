@@ -77,7 +77,7 @@ public:
 };
 
 // One weapon record as the catalogue file writes it; it fires the probe.
-struct WeaponSpec {
+struct WeaponRow {
     std::string id;
     int idInt = 0;
     int countBulletInRound = 1;
@@ -87,7 +87,7 @@ struct WeaponSpec {
     std::string templateBullet = "probe/bullet.json";
 };
 
-Modules::Store::StoreWeaponSettings MakeWeapon(const WeaponSpec& w) {
+Modules::Store::StoreWeaponSettings MakeWeapon(const WeaponRow& w) {
     const nlohmann::json json = {
         {"_id", w.id},
         {"_price", 0},
@@ -160,13 +160,13 @@ protected:
     // The catalogue, the scene manager with the gameplay camera (at the origin, looking along +z) and the
     // crosshair under it, and the rig: a controller with one model per weapon (those named in nearFight are
     // blade models), each muzzle 0.5 ahead of the rig and 0.2 below it. The first frame runs the starts.
-    Controller* MakeRig(const std::vector<WeaponSpec>& specs, const std::vector<int>& nearFight = {},
+    Controller* MakeRig(const std::vector<WeaponRow>& rows, const std::vector<int>& nearFight = {},
                         bool withPlayer = false) {
         catalogue = world->CreateGameObject("DataGame")->AddComponent<Ostrevan::DataGame>();
         std::vector<Modules::Store::StoreWeaponSettings> records;
-        for (const auto& spec : specs) records.push_back(MakeWeapon(spec));
+        for (const auto& row : rows) records.push_back(MakeWeapon(row));
         catalogue->SetWeapons(std::move(records));
-        Saves::SelectedStoreItem().SetValue(specs.front().id);
+        Saves::SelectedStoreItem().SetValue(rows.front().id);
 
         engine::GameObject* scene =
             Build({{"name", "GameSceneManager"},
@@ -193,7 +193,7 @@ protected:
         finger = world->Find("finger");
 
         nlohmann::json models = nlohmann::json::array();
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < rows.size(); ++i) {
             const bool blade = std::find(nearFight.begin(), nearFight.end(), static_cast<int>(i)) != nearFight.end();
             const std::string muzzle = "muzzle" + std::to_string(i);
             models.push_back(
@@ -460,9 +460,9 @@ TEST_F(ControllerTest, DefeatMidBurstSkipsTheRestOfItsShotsButTheBurstStillEndsO
 }
 
 TEST_F(ControllerTest, TheRigBlocksAtStartTheTapUnblocksAtTheEndOfItsFrameAndTheReviveUnblocks) {
-    std::vector<WeaponSpec> specs;
-    for (int i = 0; i <= Controller::WEAPON_WITHOUT_AIM; ++i) specs.push_back({"W" + std::to_string(i), i});
-    Controller* controller = MakeRig(specs, {}, true);
+    std::vector<WeaponRow> rows;
+    for (int i = 0; i <= Controller::WEAPON_WITHOUT_AIM; ++i) rows.push_back({"W" + std::to_string(i), i});
+    Controller* controller = MakeRig(rows, {}, true);
     ASSERT_TRUE(controller);
     auto* rig = controller->GetComponent<Zentrik::Player>();
     auto* sprite = aim->GetComponent<engine::SpriteRenderer>();
