@@ -1,5 +1,7 @@
 #include "game/combat/combat_types.h"
 
+#include "game/combat/controller_types.h"
+
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
@@ -41,6 +43,9 @@ struct CombatReflection {
     }
 };
 
-void RegisterCombatTypes(engine::Registry& registry) { CombatReflection::Register(registry); }
+void RegisterCombatTypes(engine::Registry& registry) {
+    CombatReflection::Register(registry);
+    RegisterControllerTypes(registry);
+}
 
 } // namespace Zentrik

@@ -5,6 +5,7 @@
 #include "engine/path/vertex_path.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/world.h"
+#include "game/combat/controller.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
@@ -209,6 +210,7 @@ void Player::UpdateLook() {
 
 void Player::OnRecover(const engine::Vector3& position) {
     transform()->SetPosition(position);
+    if (Controller* controller = _controller.Get()) controller->SetBlockStateController(false);
     if (CameraManager* camera = _cameraManager.Get()) camera->SetTarget(_pointEye.Get());
     LookingON();
 }
@@ -250,6 +252,8 @@ void Player::Start() {
         for (auto* body : go->GetComponents<engine::Rigidbody>()) body->SetIsKinematic(true);
     });
     InitCamera();
+    _controller = GetComponent<Controller>();
+    if (Controller* controller = _controller.Get()) controller->SetBlockStateController(true);
 }
 
 void Player::Update() {

@@ -27,6 +27,7 @@ class EventData;
 namespace Zentrik {
 
 class CameraManager;
+class Controller;
 class EnemyPuppet;
 
 class Player : public engine::Behaviour {
@@ -68,7 +69,7 @@ public:
     bool IsLooking() const { return _lookOn; }
     // The enemy lock.
     void TryFindEnemy();
-    // After a revive: place the rig, unblock the controls, let the camera follow again, look on.
+    // After a revive: place the rig, unblock the touch controller, let the camera follow again, look on.
     void OnRecover(const engine::Vector3& position);
     // Takes the scene's camera rig when none is set, makes it follow the eye point and snaps it there.
     void InitCamera();
@@ -112,6 +113,7 @@ private:
     engine::Ref<CameraManager> _cameraManager;
     engine::Ref<engine::Transform> _head;
     engine::Ref<engine::Transform> _pointEye;
+    engine::Ref<Controller> _controller;
     float _lookSense = 0.05f;
 
     bool _lookOn = false;

@@ -227,8 +227,10 @@ TEST_F(BootTest, FirstStartSendsTheFunnelStoresTheDefaultsAndHandsOverOnce) {
     EXPECT_TRUE(store->HasKey("SelectedTruGUnItem"));
     EXPECT_EQ(store->GetString("SelectedTruGUnItem", "?"), "");
     EXPECT_TRUE(store->HasKey("FirstApplicationStart"));
+    // Start-up writes no weapon record; the level's touch controller writes the one of the weapon in use when it
+    // selects it.
     for (const CatalogueWeapon& w : catalogue)
-        EXPECT_FALSE(store->HasKey(w.id + "Price")) << "no weapon record is written on a first start";
+        EXPECT_EQ(store->HasKey(w.id + "Price"), w.id == "Default") << w.id;
 
     // The manager appears when the game scene has loaded (at the end of a frame); the hand-over, checking once
     // per frame, calls RunOn in the next frame, and never again.
