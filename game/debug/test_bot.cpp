@@ -1,5 +1,12 @@
 #include "game/debug/test_bot.h"
 
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
@@ -9,6 +16,7 @@
 #include "game/core/panel_manager.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/level/game_events.h"
+#include "game/level/game_scene_manager.h"
 
 namespace Zentrik {
 namespace {
@@ -62,7 +70,7 @@ void TestBot::OnRunStarted() {
     _lossesThisRun = 0;
     _activations = 0;
     _lossPending = false;
-    _nextKill = _world.time().time + _options.killInterval;
+    _nextTap = _world.time().time;
 }
 
 bool TestBot::ClickOnCurrentPanel(const std::string& buttonName) {
@@ -93,18 +101,30 @@ bool TestBot::ClickOnCurrentPanel(const std::string& buttonName) {
     return false;
 }
 
+engine::Vector3 TestBot::AimPoint(EnemyPuppet& enemy) const {
+    // The middle of the body: the parts' centre, as the eye judges a standing figure.
+    if (engine::Puppet* puppet = enemy.GetPupet()) {
+        engine::Vector3 sum(0.0f);
+        int count = 0;
+        for (const engine::PuppetMuscle& muscle : puppet->muscles())
+            if (engine::Rigidbody* part = muscle.part.Get()) {
+                sum += part->transform()->position();
+                ++count;
+            }
+        if (count > 0) return sum / static_cast<float>(count);
+    }
+    return enemy.transform()->position() + engine::Vector3(0.0f, 1.0f, 0.0f);
+}
+
 void TestBot::Fight() {
     if (_lossPending) return;
-    EnemyPuppet* target = nullptr;
-    for (auto& ref : EnemyPuppet::EnemyPuppets()) {
-        if (auto* enemy = ref.Get(); enemy && enemy->IsActivated() && enemy->HitPoints() > 0.0f) {
-            target = enemy;
-            break;
-        }
-    }
-    if (!target) return;
-    // The test hook of a loss: the first fight is ended by an enemy reaching the player; after the revive that
-    // fight is won and the next one is ended by a killed hostage.
+    std::vector<EnemyPuppet*> targets;
+    for (auto& ref : EnemyPuppet::EnemyPuppets())
+        if (auto* enemy = ref.Get(); enemy && enemy->IsActivated() && enemy->HitPoints() > 0.0f)
+            targets.push_back(enemy);
+    if (targets.empty()) return;
+    // The test hook of a loss, until enemies can reach the player: the first fight is ended by a defeat; after the
+    // revive that fight is won and the next one is ended by a killed hostage.
     if (_losingRun && ((_lossesThisRun == 0 && _activations == 1) || (_lossesThisRun == 1 && _activations >= 2))) {
         const char* reason = _lossesThisRun == 0 ? "DEFEATE" : "KILL_HOSTAGE";
         ++_lossesThisRun;
@@ -113,10 +133,42 @@ void TestBot::Fight() {
         MyUtilites::EventManager::EmitEvent(reason);
         return;
     }
-    if (_world.time().time < _nextKill) return;
-    _nextKill = _world.time().time + _options.killInterval;
-    _actions.push_back("kill " + target->gameObject()->name());
-    target->Kill();
+    if (_world.time().time < _nextTap) return;
+    const GameSceneManager* scene = GameSceneManager::Instance();
+    const engine::Camera* camera = scene ? scene->MainCamera() : nullptr;
+    if (!camera) return;
+    if (_rayMask == 0) {
+        // The touch ray of the controller: every layer but the player and the bullets.
+        _rayMask = engine::Physics::kDefaultRaycastLayers;
+        for (const char* layer : {"PLAYER", "BULLET"})
+            if (const int index = engine::LayerMask::NameToLayer(layer); index >= 0) _rayMask &= ~(1 << index);
+    }
+    // A player taps an enemy they can see: one on the screen that the touch ray would reach first.
+    const engine::Vector3 eye = camera->transform()->position();
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float height = static_cast<float>(camera->pixelHeight());
+    EnemyPuppet* aimed = nullptr;
+    engine::Vector3 screen(0.0f);
+    for (EnemyPuppet* enemy : targets) {
+        const engine::Vector3 point = AimPoint(*enemy);
+        const engine::Vector3 onScreen = camera->WorldToScreenPoint(point);
+        if (onScreen.z <= 0.0f || onScreen.x < 0.0f || onScreen.x > width || onScreen.y < 0.0f || onScreen.y > height)
+            continue;
+        const engine::Vector3 to = point - eye;
+        engine::RaycastHit hit;
+        const bool seen = engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.transform &&
+                          hit.transform->gameObject()->GetComponentInParent<EnemyPuppet>() == enemy;
+        if (!aimed || seen) {
+            aimed = enemy;
+            screen = onScreen;
+        }
+        if (seen) break;
+    }
+    // None on the screen: the rig turns toward the enemies by itself; wait for it.
+    if (!aimed) return;
+    _nextTap = _world.time().time + _options.tapInterval;
+    _actions.push_back("tap " + aimed->gameObject()->name());
+    engine::InputSystem::Of(_world).scripted().Tap(engine::Vector2(screen.x, screen.y));
 }
 
 void TestBot::Update() {

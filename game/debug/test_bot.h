@@ -1,18 +1,22 @@
 // TestBot: a scripted player for headless runs and end-to-end tests. It taps to play, clears the stations, takes
 // the continue buttons of the result panels and stops after a number of level results.
 //
-// Until weapons exist it clears a station through a test hook: every killInterval seconds of game time it kills
-// one activated enemy that is still alive. Every loseEvery-th level run it loses instead: at the first fight it
-// emits "DEFEATE" (until enemies can reach the player) and revives on the lose panel; it wins that fight, then at
-// the next one emits "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a
-// level with a single fight is won after the revive). A level result is a win, counted when its chain of panels
-// has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names ("StartButton",
-// "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and clicked clickDelay seconds (real
-// time) after they became clickable. Create it after the host booted; call Update after every frame. Main thread.
+// It fights as a player does, through touches only: every tapInterval seconds of game time it taps the screen point
+// of an activated enemy that is still alive (the first one the touch ray would reach), and the controller fires a
+// burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook,
+// until enemies can reach the player) and revives on the lose panel; it wins that fight, then at the next one emits
+// "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a level with a single
+// fight is won after the revive). A level result is a win, counted when its chain of panels
+// has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names
+// ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and clicked clickDelay
+// seconds (real time) after they became clickable. Create it after the host booted; call Update after every frame. Main
+// thread.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "engine/math/math.h"
 
 namespace engine {
 class World;
@@ -20,10 +24,12 @@ class World;
 
 namespace Zentrik {
 
+class EnemyPuppet;
+
 struct TestBotOptions {
     int levels = 1;             // stop after this many level results
     int loseEvery = 0;          // lose every K-th level run (0: never)
-    float killInterval = 0.4f;  // game seconds between two kills
+    float tapInterval = 0.25f;  // game seconds between two taps
     float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the click
 };
 
@@ -51,6 +57,7 @@ private:
     void OnRunStarted();
     bool ClickOnCurrentPanel(const std::string& buttonName);
     void Fight();
+    engine::Vector3 AimPoint(EnemyPuppet& enemy) const;
 
     engine::World& _world;
     TestBotOptions _options;
@@ -62,7 +69,8 @@ private:
     bool _losingRun = false;
     int _lossesThisRun = 0;
     bool _lossPending = false;
-    double _nextKill = 0.0;
+    double _nextTap = 0.0;
+    int _rayMask = 0; // set at the first fight, once the layers are known
     double _clickableSince = -1.0;
     std::string _clickable;
     bool _winPending = false;
