@@ -2,6 +2,8 @@
 
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/world.h"
+#include "game/level/level.h"
 
 namespace Zentrik {
 
@@ -12,9 +14,14 @@ void FaceMainCamera(engine::Transform* effect) {
     effect->SetRotation(effect->rotation() * engine::Math::AngleAxis(180.0f, engine::Vector3(0, 1, 0)));
 }
 
+engine::Transform* EffectParent(engine::World& world) {
+    Level* level = world.FindObjectOfType<Level>();
+    return level ? level->transform() : nullptr;
+}
+
 void Floor::HitParticles(engine::Transform* pointHit) {
     if (!pointHit) return;
-    if (engine::GameObject* effect = _prefParticles.Spawn(nullptr, pointHit->position()))
+    if (engine::GameObject* effect = _prefParticles.Spawn(EffectParent(*world()), pointHit->position()))
         FaceMainCamera(effect->transform());
 }
 

@@ -9,7 +9,15 @@
 #include "game/combat/hit_interfaces.h"
 #include "game/combat/prefab.h"
 
+namespace engine {
+class World;
+}
+
 namespace Zentrik {
+
+// Where hit effects go: under the scene's Level, so they are released with the level in play instead of piling up
+// for the whole run; null (a root) without one.
+engine::Transform* EffectParent(engine::World& world);
 
 // Turns an effect to face the main camera and then half a turn about its own up axis (nothing more without a
 // camera), so its front shows.
@@ -18,7 +26,8 @@ void FaceMainCamera(engine::Transform* effect);
 // A surface that plays an effect where a projectile strikes it; it puts its object on layer "FLOOR" when it starts.
 class Floor : public engine::Behaviour, public IHitParticles {
 public:
-    // Creates the effect at the point, unrotated, and faces it to the camera (nothing without a template).
+    // Creates the effect at the point, unrotated, under EffectParent, and faces it to the camera (nothing without a
+    // template).
     void HitParticles(engine::Transform* pointHit) override;
     const std::string& PrefParticles() const override { return _prefParticles.path; }
 

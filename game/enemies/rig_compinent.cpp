@@ -82,7 +82,7 @@ void RigCompinent::EqualBone() {
 
 void RigCompinent::HitParticles(engine::Transform* pointHit) {
     if (!pointHit || _prefParticles.empty() || EnemyHitPoints() <= 0.0f) return;
-    engine::GameObject* effect = _prefParticles.Spawn(nullptr, pointHit->position());
+    engine::GameObject* effect = _prefParticles.Spawn(EffectParent(*world()), pointHit->position());
     if (!effect) return;
     FaceMainCamera(effect->transform());
     if (_isParent) effect->transform()->SetParent(transform(), true);

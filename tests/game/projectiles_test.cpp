@@ -254,6 +254,27 @@ TEST_F(ProjectilesTest, ShotgunOffsetsFollowTheSpreadTable) {
     }
 }
 
+// A hit effect goes under the level in play, so it is released with the level and does not pile up for the run.
+TEST_F(ProjectilesTest, AHitEffectLivesUnderTheLevelAndGoesWithIt) {
+    engine::GameObject* level =
+        Build({{"name", "Level"},
+               {"components", {{{"type", "Level"}}}},
+               {"children",
+                {{{"name", "ground"},
+                  {"components",
+                   {{{"type", "Floor"},
+                     {"fields", {{"_prefParticles", {{"asset", "templates/projectiles/hit_effect.json"}}}}}}}}}}}})
+            .front();
+    engine::GameObject* ground = world->Find("ground");
+    const int before = level->transform()->childCount();
+    ground->GetComponent<Zentrik::Floor>()->HitParticles(ground->transform());
+    ASSERT_EQ(level->transform()->childCount(), before + 1);
+    engine::Ref<engine::GameObject> effect(level->transform()->GetChild(before)->gameObject());
+    world->Destroy(level);
+    Steps(1);
+    EXPECT_FALSE(effect) << "released with its level";
+}
+
 // A shell of 10 pellets: each pellet takes a live-cap entry, so the shell's own first two are switched off; the
 // pellets start up to 2 ahead under the shell's parent and the shell switches itself off.
 TEST_F(ProjectilesTest, AShellSpawnsItsPelletsUnderItsParentAndTheCapTakesItsFirstTwo) {
