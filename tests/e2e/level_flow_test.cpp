@@ -184,13 +184,13 @@ TEST(LevelFlowTest, WithAsynchronousLoadsEveryRunEndsWithOneResult) {
         EXPECT_EQ(count("event", "WIN"), r.won ? 1 : 0);
         EXPECT_EQ(count("hub", "OnGameWin"), r.won ? 1 : 0);
         gaveUp += r.gaveUp ? 1 : 0;
-        // A revive pays once its video has played.
+        // A revive pays once its video has played, in real time: frames of 1/60 s (a slowed game's time lags).
         for (size_t i = 0; i < e.size(); ++i) {
             if (!Is(e[i], "hub", "OnGameOver")) continue;
             const auto restore = std::find_if(e.begin() + static_cast<std::ptrdiff_t>(i), e.end(),
                                               [](const Entry& x) { return Is(x, "hub", "OnRestoreGame"); });
             if (restore != e.end()) {
-                EXPECT_GE(restore->time - e[i].time, 2.5 - kEps);
+                EXPECT_GE(static_cast<double>(restore->frame - e[i].frame) * kFrame, 2.5 - kFrame - kEps);
             }
         }
     }
