@@ -1,13 +1,14 @@
 // The retained interface model: canvases, images, texts, buttons and canvas groups as components.
 //
-// Widgets hold state only; a backend draws them (none yet: headless runs and tests read and click them).
-// A button's click goes through Click(), which does nothing while the button is not interactable or its object
-// is inactive, and runs every listener inside the engine's exception guard. The full toolkit (rect layout,
-// hit-testing, scroll views) grows here later.
+// Widgets hold state only; a backend draws them (ui_layout.h gives the backend and the event system their
+// screen rectangles). A button's click goes through Click(), which does nothing while the button is not
+// interactable or its object is inactive, and runs every listener inside the engine's exception guard.
 #pragma once
 
 #include <string>
 
+#include "engine/input/input.h"
+#include "engine/math/math.h"
 #include "engine/runtime/action.h"
 #include "engine/runtime/game_object.h"
 
@@ -24,6 +25,29 @@ public:
     int sortingOrder = 0;
 };
 
+// The layout of an interface object, in canvas units (the canvas scaler maps them to pixels). The rectangle's
+// corners sit at anchorMin/anchorMax of the parent's rectangle, widened by sizeDelta and moved by
+// anchoredPosition; pivot is the point of the rectangle that anchoredPosition places.
+class RectTransform : public Component {
+public:
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition{0.0f, 0.0f};
+    Vector2 sizeDelta{100.0f, 100.0f};
+
+    // Where the rectangle lies on the screen now: pixels, bottom-left origin.
+    ScreenRect GetScreenRect() const;
+};
+
+// Scales a canvas to the screen: one canvas unit is scaleFactor() pixels.
+class CanvasScaler : public Component {
+public:
+    Vector2 referenceResolution{540.0f, 960.0f};
+    float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height (blended logarithmically)
+    float ScaleFactor(int screenWidth, int screenHeight) const;
+};
+
 // Alpha (and interactivity) of a whole subtree.
 class CanvasGroup : public Behaviour {
 public:
@@ -34,16 +58,23 @@ public:
 
 class Image : public Behaviour {
 public:
+    bool raycastTarget = true;
     std::string sprite;      // asset path of the picture, "" for a plain rectangle
     Color color;
     float fillAmount = 1.0f;  // 0..1
 };
 
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
+                        LowerCenter, LowerRight };
+
 // An interface label.
 class Text : public Behaviour {
 public:
-    std::string text;
+    std::string text;  // UTF-8
     Color color;
+    float fontSize = 32.0f;  // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool raycastTarget = false;
 };
 
 // A label placed in the 3D scene.
@@ -58,6 +89,12 @@ public:
 class Button : public Behaviour {
 public:
     bool interactable = true;
+    // Tints multiplied into the colour of the button's own image.
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // A finger went down on it and is still over it (the event system sets it).
+    bool pressed = false;
     // Listeners of a click, in subscription order.
     Action<> onClick;
     // A click as a finger would give it; false when the button could not be clicked.
