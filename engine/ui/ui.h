@@ -56,12 +56,18 @@ public:
     bool blocksRaycasts = true;
 };
 
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
 class Image : public Behaviour {
 public:
     bool raycastTarget = true;
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, then clockwise
     std::string sprite;      // asset path of the picture, "" for a plain rectangle
     Color color;
-    float fillAmount = 1.0f;  // 0..1
+    float fillAmount = 1.0f;  // 0..1, for a Filled image
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,

@@ -168,7 +168,14 @@ void TestBot::Fight() {
     if (!aimed) return;
     _nextTap = _world.time().time + _options.tapInterval;
     _actions.push_back("tap " + aimed->gameObject()->name());
-    engine::InputSystem::Of(_world).scripted().Tap(engine::Vector2(screen.x, screen.y));
+    Tap(engine::Vector2(screen.x, screen.y));
+}
+
+void TestBot::Tap(engine::Vector2 screenPoint) {
+    if (_options.tap)
+        _options.tap(screenPoint);
+    else
+        engine::InputSystem::Of(_world).scripted().Tap(screenPoint);
 }
 
 void TestBot::Update() {

@@ -13,6 +13,7 @@
 // thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct TestBotOptions {
     int loseEvery = 0;          // lose every K-th level run (0: never)
     float tapInterval = 0.25f;  // game seconds between two taps
     float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the click
+    // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
+    // window sends it through its own device).
+    std::function<void(engine::Vector2)> tap;
 };
 
 class TestBot {
@@ -57,6 +61,7 @@ private:
     void OnRunStarted();
     bool ClickOnCurrentPanel(const std::string& buttonName);
     void Fight();
+    void Tap(engine::Vector2 screenPoint);
     engine::Vector3 AimPoint(EnemyPuppet& enemy) const;
 
     engine::World& _world;

@@ -1,0 +1,32 @@
+// Draws what is not the lit scene: the interface trees over the picture, 3D labels in the scene, and the plain
+// message screen. Owns the font (DejaVu, Latin and Cyrillic). Needs the backend's OpenGL context. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+class World;
+class GlTextureCache;
+
+class GlUiRenderer {
+public:
+    // Null, with *error set, when the font cannot be read or a shader does not build.
+    static std::unique_ptr<GlUiRenderer> Create(const std::string& fontPath, GlTextureCache& textures,
+                                                std::string* error);
+    virtual ~GlUiRenderer() = default;
+
+    // The world's TextMesh labels, depth-tested against the scene already in the depth buffer.
+    virtual void DrawTextMeshes(World& world, const Matrix4x4& view, const Matrix4x4& projection) = 0;
+    // Every interface tree of the world over the picture of a width x height drawable.
+    virtual void DrawInterface(World& world, int width, int height) = 0;
+    // Clears the drawable and writes the text in its middle.
+    virtual void DrawMessage(const std::string& text, int width, int height) = 0;
+    // Draw calls made since the last call of this.
+    virtual int TakeDrawCalls() = 0;
+};
+
+} // namespace engine
