@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             std::unique_ptr<Zentrik::TestBot> bot;
-            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), Zentrik::TestBotOptions{o.botLevels, o.botLoseEvery});
+            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), Zentrik::TestBotOptions{.levels = o.botLevels, .loseEvery = o.botLoseEvery});
             // After the bot's last result a few frames more show the next level being made.
             long long afterDone = kFramesAfterBot;
             for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
