@@ -110,6 +110,12 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
+Zentrik::TestBotOptions BotOptions(const Options& o) {
+    Zentrik::TestBotOptions bot = Zentrik::TestBotOptions::Levels(o.botLevels);
+    bot.loseEvery = o.botLoseEvery;
+    return bot;
+}
+
 // The build list the scene manager starts a run from, inside the content folder.
 constexpr const char* kBuildList = "project/build.json";
 
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             std::unique_ptr<Zentrik::TestBot> bot;
-            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), Zentrik::TestBotOptions{.levels = o.botLevels, .loseEvery = o.botLoseEvery});
+            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), BotOptions(o));
             // After the bot's last result a few frames more show the next level being made.
             long long afterDone = kFramesAfterBot;
             for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {

@@ -103,7 +103,7 @@ int Run(int levels, const std::string& data) {
         if (root) engine::DestroyImmediate(root);
     }
 
-    Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions{.levels = levels});
+    Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions::Levels(levels));
     bool changing = false;
     bool hooked = false;
     std::vector<double> levelFrames, changeFrames;

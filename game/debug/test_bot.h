@@ -35,6 +35,12 @@ struct TestBotOptions {
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
+
+    static TestBotOptions Levels(int levels) {
+        TestBotOptions options;
+        options.levels = levels;
+        return options;
+    }
 };
 
 class TestBot {

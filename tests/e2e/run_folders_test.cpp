@@ -108,7 +108,7 @@ TEST(RunFolders, SavesFailingInMidPlayAreReportedOnceAndTheProgressIsSavedWhenTh
         ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         {
             engine::LogCapture log;
-            Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions{.levels = 1});
+            Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions::Levels(1));
             for (int frame = 0; frame < 60 * 120 && !bot.Done(); ++frame) {
                 host.Step(kDt);
                 bot.Update();
