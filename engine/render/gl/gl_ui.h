@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/math.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 
@@ -23,6 +25,9 @@ public:
     virtual void DrawTextMeshes(World& world, const Matrix4x4& view, const Matrix4x4& projection) = 0;
     // Every interface tree of the world over the picture of a width x height drawable.
     virtual void DrawInterface(World& world, int width, int height) = 0;
+    // The given widgets, in order, over the picture of a width x height drawable (DrawInterface draws the
+    // world's list with it).
+    virtual void DrawUiItems(const std::vector<UiDrawItem>& items, int width, int height) = 0;
     // Clears the drawable and writes the text in its middle.
     virtual void DrawMessage(const std::string& text, int width, int height) = 0;
     // Draw calls made since the last call of this.
