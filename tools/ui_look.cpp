@@ -189,6 +189,17 @@ int main(int argc, char** argv) {
         if (!WritePng((out / "ui.png").string())) code = 1;
         SDL_GL_SwapWindow(window);
 
+        // What the interface costs a frame, the GPU's work included (glFinish), over the same items.
+        constexpr int kFrames = 100;
+        const Uint64 begin = SDL_GetPerformanceCounter();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ui->DrawUiItems(items.list(), kWidth, kHeight);
+            glFinish();
+        }
+        const double ms = double(SDL_GetPerformanceCounter() - begin) * 1000.0 / double(SDL_GetPerformanceFrequency());
+        std::printf("interface: %.3f ms a frame (mean of %d, with glFinish)\n", ms / kFrames, kFrames);
+        ui->TakeDrawCalls();
+
         ui->DrawMessage(
             "The game cannot start: content folder 'assets' has no project/build.json. Игра не может "
             "запуститься.",

@@ -183,6 +183,7 @@ public:
     void DrawUiItems(const std::vector<UiDrawItem>& items, int width, int height) override {
         if (width <= 0 || height <= 0) return;
         for (const UiDrawItem& item : items) {
+            if (item.color.a <= 0.0f) continue;
             if (item.kind == UiDrawItem::Kind::Image && item.image) AddImage(*item.image, item.rect, item.color);
             if (item.kind == UiDrawItem::Kind::Text && item.text) {
                 TextStyle style;
@@ -207,7 +208,11 @@ public:
         style.pixelSize = std::clamp(width / 20.0f, 16.0f, 40.0f);
         style.anchor = TextAnchor::MiddleCenter;
         const float margin = width * 0.08f;
-        AddText(text, ScreenRect{margin, 0.0f, width - 2 * margin, float(height)}, style, Color{});
+        const ScreenRect rect{margin, 0.0f, width - 2 * margin, float(height)};
+        // A long message shrinks until it fits the height, down to a size still readable.
+        while (style.pixelSize > 12.0f && LayoutText(_font->face(), text, rect, style).size.y > height * 0.9f)
+            style.pixelSize = std::max(12.0f, style.pixelSize * 0.85f);
+        AddText(text, rect, style, Color{});
         glDisable(GL_DEPTH_TEST);
         Flush(glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
     }

@@ -202,6 +202,14 @@ TEST_F(GlUiTest, TheMessageScreenIsDarkWithTheTextWhiteInItsMiddle) {
     EXPECT_GT(BrightIn(100, 200), 150);
     EXPECT_EQ(BrightIn(0, 60), 0);
     EXPECT_EQ(BrightIn(240, 300), 0);
+
+    // A message too long for the height at the usual size is written smaller, all of it on the screen.
+    std::string longMessage;
+    for (int i = 0; i < 12; ++i) longMessage += "Level file 'docks.json' is broken. ";
+    _ui->DrawMessage(longMessage, kWidth, kHeight);
+    EXPECT_GT(BrightIn(30, 270), 1000);
+    EXPECT_EQ(BrightIn(0, 10), 0);
+    EXPECT_EQ(BrightIn(290, 300), 0);
 }
 
 TEST_F(GlUiTest, LabelsInTheSceneAreDepthTestedAndOnlyActiveOnesDrawn) {
