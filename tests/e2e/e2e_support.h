@@ -108,11 +108,10 @@ inline std::vector<CatalogueWeapon> ReadCatalogue() {
     return weapons;
 }
 
-// Runs the game binary with the arguments and the environment (null: this process's), its stdout and stderr going
-// to outputPath. The exit code, 128 + the signal when it was killed, or -1 when it could not be started or, with a
-// time limit (timeoutSeconds > 0), was still running after it (then it is killed and the test fails).
-inline int RunGameWithEnvironment(const std::vector<std::string>& args, const std::string& outputPath,
-                                  const std::vector<std::string>* environment, int timeoutSeconds) {
+// Starts the game binary with the arguments and the environment (null: this process's), its stdout and stderr going
+// to outputPath; the child's id, or -1 when it could not be started.
+inline pid_t StartGame(const std::vector<std::string>& args, const std::string& outputPath,
+                       const std::vector<std::string>* environment) {
     std::vector<std::string> all{ZENTRIK_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -138,6 +137,13 @@ inline int RunGameWithEnvironment(const std::vector<std::string>& args, const st
             ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Waits for a started game: its exit code, 128 + the signal when it was killed, or -1 when it was not started or,
+// with a time limit (timeoutSeconds > 0), was still running after it (then it is killed and the test fails).
+inline int WaitForGame(pid_t child, int timeoutSeconds) {
+    if (child < 0) return -1;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     while (true) {
@@ -147,7 +153,7 @@ inline int RunGameWithEnvironment(const std::vector<std::string>& args, const st
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "the game was still running after " << timeoutSeconds << " s; its output: " << outputPath;
+            ADD_FAILURE() << "the game was still running after " << timeoutSeconds << " s";
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -160,7 +166,7 @@ inline int RunGameWithEnvironment(const std::vector<std::string>& args, const st
 // Runs the game binary with the arguments, its stdout and stderr going to outputPath. The exit code, or
 // 128 + the signal when it was killed, or -1 when it could not be started.
 inline int RunGame(const std::vector<std::string>& args, const std::string& outputPath) {
-    return RunGameWithEnvironment(args, outputPath, nullptr, 0);
+    return WaitForGame(StartGame(args, outputPath, nullptr), 0);
 }
 
 } // namespace zentrik_e2e

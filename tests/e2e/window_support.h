@@ -123,11 +123,9 @@ private:
     std::string _error;
 };
 
-// Runs the game binary with the arguments on the X display (DISPLAY=display; "" runs it with no display at all:
-// neither DISPLAY nor WAYLAND_DISPLAY), stdout and stderr going to outputPath, killed (and the test failed) if still
-// running after timeoutSeconds. The exit code as RunGame gives it.
-inline int RunGameOnDisplay(const std::string& display, const std::vector<std::string>& args,
-                            const std::string& outputPath, int timeoutSeconds = 120) {
+// This process's environment with the display set to `display` (DISPLAY=display; "" for no display at all:
+// neither DISPLAY nor WAYLAND_DISPLAY).
+inline std::vector<std::string> EnvironmentWithDisplay(const std::string& display) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -135,7 +133,16 @@ inline int RunGameOnDisplay(const std::string& display, const std::vector<std::s
         env.push_back(entry);
     }
     if (!display.empty()) env.push_back("DISPLAY=" + display);
-    return RunGameWithEnvironment(args, outputPath, &env, timeoutSeconds);
+    return env;
+}
+
+// Runs the game binary with the arguments on the display (as EnvironmentWithDisplay takes it), stdout and stderr
+// going to outputPath, killed (and the test failed) if still running after timeoutSeconds. The exit code as
+// RunGame gives it.
+inline int RunGameOnDisplay(const std::string& display, const std::vector<std::string>& args,
+                            const std::string& outputPath, int timeoutSeconds = 120) {
+    const std::vector<std::string> env = EnvironmentWithDisplay(display);
+    return WaitForGame(StartGame(args, outputPath, &env), timeoutSeconds);
 }
 
 } // namespace zentrik_e2e

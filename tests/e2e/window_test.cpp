@@ -4,11 +4,13 @@
 // fault that stops the start is shown, then the game exits 1; with no display the game exits 2 naming --headless.
 // Screenshot moments are picked from a headless run's event log: with the same seed, --dt and bot the runs replay.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -136,6 +138,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(_xvfb.display().empty()) << _xvfb.error(); }
 
+    const std::string& display() const { return _xvfb.display(); }
     int RunWindow(const std::string& name, std::vector<std::string> args) {
         return runs.Run(name, _xvfb.display(), std::move(args));
     }
@@ -203,6 +206,22 @@ TEST_F(WindowTest, AStartUpFaultIsShownInTheWindowAndExitsWithOne) {
     EXPECT_NE(runs.Said("fault").find("_giftTimeClose"), std::string::npos) << runs.Said("fault");
     const Picture shot = LoadPng(runs.File("fault.png"));
     EXPECT_EQ(shot.width, 540) << "the message was drawn in the window";
+}
+
+// The system's request to quit (what SDL makes of SIGTERM, as of closing the window) ends the run in order.
+TEST_F(WindowTest, AQuitRequestEndsTheRunInOrderWithZero) {
+    const std::vector<std::string> env = zentrik_e2e::EnvironmentWithDisplay(display());
+    const pid_t game = zentrik_e2e::StartGame({"--data-dir", runs.File("quit-data"), "--assets", ZENTRIK_ASSETS_DIR},
+                                              runs.Output("quit"), &env);
+    ASSERT_GT(game, 0);
+    // Until the first scene has booted, so the window is up and frames are running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (runs.Said("quit").find("03_game_scene_load") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(game, SIGTERM);
+    EXPECT_EQ(zentrik_e2e::WaitForGame(game, 30), 0) << runs.Said("quit");
+    EXPECT_NE(runs.Said("quit").find("0 errors"), std::string::npos) << "the closing line: " << runs.Said("quit");
 }
 
 // Needs the drawing of the scene and the interface: until those are in, every frame is the clear colour.
