@@ -1,6 +1,9 @@
 #include "app/window.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,11 @@ engine::InputEvent Event(Kind kind, int id, engine::Vector2 position) {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int width, int height,
                                                    std::string* error) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's system libraries (D-Bus) and the OpenGL driver keep what they set up here until the process ends, and
+    // the driver is unloaded before the leak check can name it: not ours to report.
+    __lsan::ScopedDisabler systemLibraries;
+#endif
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
     auto fail = [&](const char* what) {
         *error = std::string(what) + ": " + SDL_GetError();
