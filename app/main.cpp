@@ -274,11 +274,12 @@ int main(int argc, char** argv) {
                 if (display && !display->BeginFrame(&dt)) break;
                 host.Step(dt);
                 if (runLog) runLog->AttachHub();
-                bool done = engine::Application::isQuitting();
+                bool done = false;
                 if (bot) {
                     bot->Update();
                     if (bot->Done() && --afterDone <= 0) done = true;
                 }
+                if (engine::Application::isQuitting()) done = true;
                 if (display) display->EndFrame();
                 if (done) break;
             }
