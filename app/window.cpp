@@ -52,14 +52,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int
         *error = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video device");
-    window->_videoStarted = true;
-    // Without a display SDL falls back to drivers that show nothing; only an explicit SDL_VIDEODRIVER may pick them.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        *error = "SDL found no X11 or Wayland display";
+    // Only drivers that show a window: without a display SDL would fall back to ones that draw nowhere. Wayland is
+    // tried only where a compositor is named (its client library complains on stderr otherwise). An explicit
+    // SDL_VIDEODRIVER is the user's choice and kept.
+    const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (driverChosen) return fail("no video device");
+        *error = "no X11, Wayland or console display found";
         return nullptr;
     }
+    window->_videoStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
