@@ -1,8 +1,9 @@
 // The desktop game in a real window, under an Xvfb display of the test's own: the bot plays the first level with the
 // window's mouse to a win and leaves the event log a headless run leaves; screenshots are taken at the size asked
-// and hold what the moment shows (the start panel, a station in combat with its enemies, the win panel's title); a
-// fault that stops the start is shown, then the game exits 1; with no display the game exits 2 naming --headless.
-// Screenshot moments are picked from a headless run's event log: with the same seed, --dt and bot the runs replay.
+// (and at the new size after a resize) and hold what the moment shows (the start panel, a station in combat with its
+// enemies, the win panel's title); a fault that stops the start is shown, then the game exits 1; a quit request ends
+// the run with 0; with no display the game exits 2 naming --headless. Screenshot moments are picked from a headless
+// run's event log: with the same seed, --dt and bot the runs replay.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -206,6 +207,28 @@ TEST_F(WindowTest, AStartUpFaultIsShownInTheWindowAndExitsWithOne) {
     EXPECT_NE(runs.Said("fault").find("_giftTimeClose"), std::string::npos) << runs.Said("fault");
     const Picture shot = LoadPng(runs.File("fault.png"));
     EXPECT_EQ(shot.width, 540) << "the message was drawn in the window";
+}
+
+// A resize reaches the drawing: the last frame is drawn at the window's new size (xdotool resizes it, as a window
+// manager would).
+TEST_F(WindowTest, AResizedWindowIsDrawnAtItsNewSize) {
+    ASSERT_FALSE(zentrik_e2e::FindProgram("xdotool").empty())
+        << "xdotool is not installed (scripts/deps.sh installs it)";
+    const std::vector<std::string> env = zentrik_e2e::EnvironmentWithDisplay(display());
+    const pid_t game = zentrik_e2e::StartGame({"--data-dir", runs.File("resize-data"), "--assets", ZENTRIK_ASSETS_DIR,
+                                               "--screenshot", runs.File("resize.png")},
+                                              runs.Output("resize"), &env);
+    ASSERT_GT(game, 0);
+    const std::string xdotool = "DISPLAY=" + display() + " timeout 30 xdotool search --sync --name '^Zentrik$'";
+    const int resized = std::system((xdotool + " windowsize 400 700 >/dev/null").c_str());
+    // Frames go on until the new size has arrived and been drawn with.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(game, SIGTERM);
+    EXPECT_EQ(zentrik_e2e::WaitForGame(game, 30), 0) << runs.Said("resize");
+    ASSERT_EQ(resized, 0) << "xdotool could not resize the window";
+    const Picture shot = LoadPng(runs.File("resize.png"));
+    EXPECT_EQ(shot.width, 400);
+    EXPECT_EQ(shot.height, 700);
 }
 
 // The system's request to quit (what SDL makes of SIGTERM, as of closing the window) ends the run in order.
