@@ -177,6 +177,41 @@ private:
     int _shotWidth = 0, _shotHeight = 0;
 };
 
+// The frame loop of a booted game, until --frames, the bot's last result, the game's quit or a closed window: 0, or
+// 4 when the bot ran out of frames.
+int PlayFrames(Zentrik::GameHost& host, const Options& o, Zentrik::DesktopWindow* window, Display* display,
+               Zentrik::RunLog* runLog) {
+    std::unique_ptr<Zentrik::TestBot> bot;
+    if (o.bot) {
+        Zentrik::TestBotOptions botOptions = BotOptions(o);
+        // In the window the bot clicks with the window's own mouse, as a person would.
+        if (window) botOptions.tap = [window](engine::Vector2 point) { window->PushClick(point); };
+        bot = std::make_unique<Zentrik::TestBot>(host.world(), botOptions);
+    }
+    // After the bot's last result a few frames more show the next level being made.
+    long long afterDone = kFramesAfterBot;
+    for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        float dt = o.dt;
+        if (display && !display->BeginFrame(&dt)) break;
+        host.Step(dt);
+        if (runLog) runLog->AttachHub();
+        bool done = false;
+        if (bot) {
+            bot->Update();
+            if (bot->Done() && --afterDone <= 0) done = true;
+        }
+        if (engine::Application::isQuitting()) done = true;
+        if (display) display->EndFrame();
+        if (done) break;
+    }
+    if (!bot) return 0;
+    std::fprintf(stderr, "zentrik: bot: %d level runs, %d wins, %d losses\n", bot->Runs(), bot->Wins(), bot->Losses());
+    if (bot->Done()) return 0;
+    std::fprintf(stderr, "zentrik: bot: only %d of %d level results before the run ended\n", bot->Results(),
+                 o.botLevels);
+    return 4;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -257,42 +292,7 @@ int main(int argc, char** argv) {
             }
         }
         const bool booted = host.Boot();
-        if (!booted) {
-            status = 1;
-        } else {
-            std::unique_ptr<Zentrik::TestBot> bot;
-            if (o.bot) {
-                Zentrik::TestBotOptions botOptions = BotOptions(o);
-                // In the window the bot clicks with the window's own mouse, as a person would.
-                if (window) botOptions.tap = [&window](engine::Vector2 point) { window->PushClick(point); };
-                bot = std::make_unique<Zentrik::TestBot>(host.world(), botOptions);
-            }
-            // After the bot's last result a few frames more show the next level being made.
-            long long afterDone = kFramesAfterBot;
-            for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-                float dt = o.dt;
-                if (display && !display->BeginFrame(&dt)) break;
-                host.Step(dt);
-                if (runLog) runLog->AttachHub();
-                bool done = false;
-                if (bot) {
-                    bot->Update();
-                    if (bot->Done() && --afterDone <= 0) done = true;
-                }
-                if (engine::Application::isQuitting()) done = true;
-                if (display) display->EndFrame();
-                if (done) break;
-            }
-            if (bot) {
-                std::fprintf(stderr, "zentrik: bot: %d level runs, %d wins, %d losses\n", bot->Runs(), bot->Wins(),
-                             bot->Losses());
-                if (!bot->Done()) {
-                    std::fprintf(stderr, "zentrik: bot: only %d of %d level results before the run ended\n",
-                                 bot->Results(), o.botLevels);
-                    status = 4;
-                }
-            }
-        }
+        status = booted ? PlayFrames(host, o, window.get(), display.get(), runLog.get()) : 1;
         if (engine::Application::isStopped()) {
             std::fprintf(stderr, "zentrik: stopped: %s\n", engine::Application::stopReason().c_str());
             status = 1;
