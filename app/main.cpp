@@ -1,15 +1,23 @@
-// zentrik: the game. For now only the headless runner exists: it boots the first scene and runs the frame loop
-// with a fixed frame time, writing the analytics journal (and, on request, an event log) to the data folder.
-#include <charconv>
+// zentrik: the game. Without --headless it opens the desktop window and draws every frame with OpenGL; with
+// --headless it runs the same frame loop without one. Either way it boots the first scene and writes the
+// analytics journal (and, on request, an event log) to the data folder.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/options.h"
 #include "app/run_log.h"
+#include "app/screenshot.h"
+#include "app/window.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/gl_backend.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
@@ -19,96 +27,16 @@
 
 namespace {
 
+using Zentrik::Options;
+using Clock = std::chrono::steady_clock;
+
 constexpr long long kFramesAfterBot = 30;
-
-struct Options {
-    bool headless = false;
-    long long frames = -1;  // -1: until the game quits
-    std::string dataDir;
-    std::string assetsDir;
-    std::string eventLog;
-    std::uint64_t seed = 1;
-    float dt = 1.0f / 60.0f;
-    bool bot = false;
-    int botLevels = 1;
-    int botLoseEvery = 0;
-    bool asyncLoads = false;
-    float videoSeconds = 0.0f;
-};
-
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: zentrik --headless [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
-                 "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
-                 "               [--async-loads] [--video-seconds S]\n");
-}
-
-std::optional<Options> Parse(int argc, char** argv) {
-    Options o;
-    auto value = [&](int& i) -> const char* {
-        if (i + 1 >= argc) return nullptr;
-        return argv[++i];
-    };
-    bool bad = false;
-    // A number is taken only when the whole argument is one ("10abc" and "-1" for a seed are refused).
-    auto number = [&](const char* text, auto& out) {
-        const char* end = text + std::strlen(text);
-        auto [ptr, err] = std::from_chars(text, end, out);
-        if (err != std::errc() || ptr != end || *text == '\0') bad = true;
-    };
-    {
-        for (int i = 1; i < argc; ++i) {
-            std::string a = argv[i];
-            const char* v = nullptr;
-            if (a == "--headless") {
-                o.headless = true;
-            } else if (a == "--frames" && (v = value(i))) {
-                number(v, o.frames);
-            } else if (a == "--data-dir" && (v = value(i))) {
-                o.dataDir = v;
-            } else if (a == "--assets" && (v = value(i))) {
-                o.assetsDir = v;
-            } else if (a == "--seed" && (v = value(i))) {
-                if (*v == '-') bad = true;
-                number(v, o.seed);
-            } else if (a == "--event-log" && (v = value(i))) {
-                o.eventLog = v;
-            } else if (a == "--dt" && (v = value(i))) {
-                number(v, o.dt);
-            } else if (a == "--bot") {
-                o.bot = true;
-            } else if (a == "--levels" && (v = value(i))) {
-                number(v, o.botLevels);
-            } else if (a == "--bot-lose" && (v = value(i))) {
-                number(v, o.botLoseEvery);
-            } else if (a == "--async-loads") {
-                o.asyncLoads = true;
-            } else if (a == "--video-seconds" && (v = value(i))) {
-                number(v, o.videoSeconds);
-            } else {
-                std::fprintf(stderr, "zentrik: unknown or incomplete option '%s'\n", a.c_str());
-                return std::nullopt;
-            }
-        }
-    }
-    if (bad) {
-        std::fprintf(stderr, "zentrik: bad number in the options\n");
-        return std::nullopt;
-    }
-    if (o.frames < -1 || !(o.dt > 0.0f && o.dt <= 1.0f)) {
-        std::fprintf(stderr, "zentrik: --frames must be >= 0 and --dt in (0, 1]\n");
-        return std::nullopt;
-    }
-    if (!(o.videoSeconds >= 0.0f && o.videoSeconds <= 60.0f)) {
-        std::fprintf(stderr, "zentrik: --video-seconds must be in [0, 60]\n");
-        return std::nullopt;
-    }
-    if (o.botLevels < 1 || o.botLoseEvery < 0) {
-        std::fprintf(stderr, "zentrik: --levels must be >= 1 and --bot-lose >= 0\n");
-        return std::nullopt;
-    }
-    return o;
-}
+// Frames per second when the game sets no target.
+constexpr int kPlatformFrameRate = 60;
+// A frame that took longer (the window dragged, the machine busy) is stepped as this long.
+constexpr float kLongestFrameSeconds = 1.0f / 3.0f;
+// How long the message of a fault that stopped the start stays in the window, unless clicked away.
+constexpr double kFaultMessageSeconds = 5.0;
 
 Zentrik::TestBotOptions BotOptions(const Options& o) {
     Zentrik::TestBotOptions bot = Zentrik::TestBotOptions::Levels(o.botLevels);
@@ -138,16 +66,164 @@ std::string DefaultDataDir() {
     return "zentrik-data";
 }
 
+// What the window adds to a run: the drawing backend, frame pacing and the last frame kept for a screenshot.
+class Display {
+public:
+    Display(Zentrik::DesktopWindow& window, const Options& options) : _window(window), _options(options) {}
+
+    // Installs the OpenGL backend and the window's input in the world; false (with the reason on stderr) when the
+    // backend cannot be made.
+    bool Attach(engine::World& world) {
+        engine::GlBackendOptions backendOptions;
+        backendOptions.assetsDir = _options.assetsDir;
+        std::string error;
+        std::unique_ptr<engine::GlRenderBackend> backend = engine::GlRenderBackend::Create(backendOptions, &error);
+        if (!backend) {
+            std::fprintf(stderr, "zentrik: cannot draw in the window: %s\n", error.c_str());
+            return false;
+        }
+        _backend = backend.get();
+        engine::RenderSystem::Of(world).SetBackend(std::move(backend));
+        engine::InputSystem::Of(world).AddSource(_window.input());
+        SyncSize();
+        _frameStart = Clock::now();
+        return true;
+    }
+
+    // Reads the window's events before a frame; false when the player closed it. *dt becomes the real time since
+    // the previous frame unless the command line fixed it.
+    bool BeginFrame(float* dt) {
+        _window.PumpEvents();
+        if (_window.closeRequested()) return false;
+        SyncSize();
+        const Clock::time_point now = Clock::now();
+        if (!_options.fixedDt) {
+            const float real = std::chrono::duration<float>(now - _frameStart).count();
+            *dt = _firstFrame ? 1.0f / static_cast<float>(FrameRate()) : std::clamp(real, 1e-4f, kLongestFrameSeconds);
+        }
+        _firstFrame = false;
+        _frameStart = now;
+        return true;
+    }
+
+    // Shows the frame just drawn and sleeps out the rest of the frame period.
+    void EndFrame() {
+        KeepFrame();
+        _window.Swap();
+        std::this_thread::sleep_until(_frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                        std::chrono::duration<double>(1.0 / FrameRate())));
+    }
+
+    // The message of a fault that stopped the start, for a few seconds or until a click or a close.
+    void ShowFault(const std::string& text) {
+        const long long clicks = _window.clicks();
+        const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(kFaultMessageSeconds));
+        while (Clock::now() < until) {
+            _window.PumpEvents();
+            if (_window.closeRequested() || _window.clicks() != clicks) break;
+            SyncSize();
+            _backend->DrawMessage(text);
+            KeepFrame();
+            _window.Swap();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // Writes the last frame drawn to the --screenshot file; false (with the reason on stderr) when it cannot.
+    bool WriteScreenshot() const {
+        if (_options.screenshot.empty()) return true;
+        if (_shot.empty()) {
+            std::fprintf(stderr, "zentrik: no frame was drawn for the screenshot %s\n", _options.screenshot.c_str());
+            return false;
+        }
+        if (!Zentrik::WritePng(_options.screenshot, _shot, _shotWidth, _shotHeight)) {
+            std::fprintf(stderr, "zentrik: cannot write the screenshot %s\n", _options.screenshot.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    // The backend belongs to the world; it goes with it.
+    void Detach() { _backend = nullptr; }
+
+private:
+    static int FrameRate() {
+        const int target = engine::Application::targetFrameRate();
+        return target > 0 ? target : kPlatformFrameRate;
+    }
+
+    void SyncSize() {
+        if (!_backend) return;
+        if (_window.drawableWidth() == _width && _window.drawableHeight() == _height) return;
+        _width = _window.drawableWidth();
+        _height = _window.drawableHeight();
+        _backend->SetDrawableSize(_width, _height);
+    }
+
+    // The frame is read back before the swap, while it is still in the back buffer.
+    void KeepFrame() {
+        if (_options.screenshot.empty() || !_backend) return;
+        if (!_backend->ReadPixels(_shot, _shotWidth, _shotHeight)) _shot.clear();
+    }
+
+    Zentrik::DesktopWindow& _window;
+    const Options& _options;
+    engine::GlRenderBackend* _backend = nullptr; // owned by the world's render system
+    int _width = 0, _height = 0;
+    Clock::time_point _frameStart;
+    bool _firstFrame = true;
+    std::vector<unsigned char> _shot;
+    int _shotWidth = 0, _shotHeight = 0;
+};
+
+// The frame loop of a booted game, until --frames, the bot's last result, the game's quit or a closed window: 0, or
+// 4 when the bot ran out of frames.
+int PlayFrames(Zentrik::GameHost& host, const Options& o, Zentrik::DesktopWindow* window, Display* display,
+               Zentrik::RunLog* runLog) {
+    std::unique_ptr<Zentrik::TestBot> bot;
+    if (o.bot) {
+        Zentrik::TestBotOptions botOptions = BotOptions(o);
+        // In the window the bot clicks with the window's own mouse, as a person would.
+        if (window) botOptions.tap = [window](engine::Vector2 point) { window->PushClick(point); };
+        bot = std::make_unique<Zentrik::TestBot>(host.world(), botOptions);
+    }
+    // After the bot's last result a few frames more show the next level being made.
+    long long afterDone = kFramesAfterBot;
+    for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        float dt = o.dt;
+        if (display && !display->BeginFrame(&dt)) break;
+        host.Step(dt);
+        if (runLog) runLog->AttachHub();
+        bool done = false;
+        if (bot) {
+            bot->Update();
+            if (bot->Done() && --afterDone <= 0) done = true;
+        }
+        if (engine::Application::isQuitting()) done = true;
+        if (display) display->EndFrame();
+        if (done) break;
+    }
+    if (!bot) return 0;
+    std::fprintf(stderr, "zentrik: bot: %d level runs, %d wins, %d losses\n", bot->Runs(), bot->Wins(), bot->Losses());
+    if (bot->Done()) return 0;
+    std::fprintf(stderr, "zentrik: bot: only %d of %d level results before the run ended\n", bot->Results(),
+                 o.botLevels);
+    return 4;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    auto options = Parse(argc, argv);
+    auto options = Zentrik::ParseOptions(argc, argv);
     if (!options) {
-        Usage();
-        return 2;
-    }
-    if (!options->headless) {
-        std::fprintf(stderr, "zentrik: the desktop window is not built yet; run with --headless\n");
+        Zentrik::PrintUsage();
         return 2;
     }
     Options& o = *options;
@@ -157,6 +233,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zentrik: content folder (--assets) %s: %s\n", o.assetsDir.c_str(), problem.c_str());
         return 2;
     }
+    // The window outlives the game's world: the backend drawing into it goes with the world.
+    std::unique_ptr<Zentrik::DesktopWindow> window;
+    if (!o.headless) {
+        std::string error;
+        window = Zentrik::DesktopWindow::Open("Zentrik", o.windowWidth, o.windowHeight, &error);
+        if (!window) {
+            std::fprintf(stderr,
+                         "zentrik: no display to open the game window on (%s); use --headless to run without one\n",
+                         error.c_str());
+            return 2;
+        }
+    }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) {
@@ -165,9 +253,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int errors = 0;
+    std::vector<std::string> errorLines;
     int errorSink = engine::Debug::AddSink([&](engine::LogLevel level, const std::string& text) {
-        if (level == engine::LogLevel::Error) ++errors;
+        if (level == engine::LogLevel::Error) errorLines.push_back(text);
         std::fprintf(stderr, "%s%s\n",
                      level == engine::LogLevel::Error     ? "error: "
                      : level == engine::LogLevel::Warning ? "warning: "
@@ -195,42 +283,33 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
-        if (!host.Boot()) {
-            status = 1;
-        } else {
-            std::unique_ptr<Zentrik::TestBot> bot;
-            if (o.bot) bot = std::make_unique<Zentrik::TestBot>(host.world(), BotOptions(o));
-            // After the bot's last result a few frames more show the next level being made.
-            long long afterDone = kFramesAfterBot;
-            for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-                host.Step(o.dt);
-                if (runLog) runLog->AttachHub();
-                if (bot) {
-                    bot->Update();
-                    if (bot->Done() && --afterDone <= 0) break;
-                }
-                if (engine::Application::isQuitting()) break;
-            }
-            if (bot) {
-                std::fprintf(stderr, "zentrik: bot: %d level runs, %d wins, %d losses\n", bot->Runs(), bot->Wins(),
-                             bot->Losses());
-                if (!bot->Done()) {
-                    std::fprintf(stderr, "zentrik: bot: only %d of %d level results before the run ended\n",
-                                 bot->Results(), o.botLevels);
-                    status = 4;
-                }
+        std::unique_ptr<Display> display;
+        if (window) {
+            display = std::make_unique<Display>(*window, o);
+            if (!display->Attach(host.world())) {
+                engine::Debug::RemoveSink(errorSink);
+                return 1;
             }
         }
+        const bool booted = host.Boot();
+        status = booted ? PlayFrames(host, o, window.get(), display.get(), runLog.get()) : 1;
         if (engine::Application::isStopped()) {
             std::fprintf(stderr, "zentrik: stopped: %s\n", engine::Application::stopReason().c_str());
             status = 1;
         }
+        if (display && (!booted || engine::Application::isStopped())) {
+            const std::string text = JoinLines(errorLines);
+            display->ShowFault(text.empty() ? "The game could not start." : text);
+        }
+        if (display && !display->WriteScreenshot() && status == 0) status = 1;
         frames = host.world().time().frameCount;
         gameTime = host.world().time().time;
+        if (display) display->Detach();
         host.Shutdown();
     }
-    std::fprintf(stderr, "zentrik: %lld frames, %.2f s of game time, %d errors\n", frames, gameTime, errors);
+    std::fprintf(stderr, "zentrik: %lld frames, %.2f s of game time, %zu errors\n", frames, gameTime,
+                 errorLines.size());
     engine::Debug::RemoveSink(errorSink);
-    if (status == 0 && errors > 0) status = 3;
+    if (status == 0 && !errorLines.empty()) status = 3;
     return status;
 }

@@ -22,31 +22,26 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/logged_errors.h"
+#include "bench/percentile.h"
 #include "engine/assets/asset_file.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
-#include "game/services/game_system.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/debug/test_bot.h"
 #include "game/game_host.h"
 #include "game/level/game_events.h"
+#include "game/services/game_system.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Percentile;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[index];
-}
 
 std::vector<std::string> LevelFiles() {
     std::vector<std::string> files;
@@ -114,12 +109,10 @@ int Run(int levels, const std::string& data) {
         if (!hooked) {
             if (auto* hub = Ostrevan::GameEvents::Instance()) {
                 hooked = true;
-                MyUtilites::EventManager::StartListening(
-                    "WIN", engine::ListenerKey::Tagged(&changing, 1),
-                    [&](const MyUtilites::EventData&) { changing = true; });
-                MyUtilites::EventManager::StartListening(
-                    "LEVEL_RESTART", engine::ListenerKey::Tagged(&changing, 2),
-                    [&](const MyUtilites::EventData&) { changing = true; });
+                MyUtilites::EventManager::StartListening("WIN", engine::ListenerKey::Tagged(&changing, 1),
+                                                         [&](const MyUtilites::EventData&) { changing = true; });
+                MyUtilites::EventManager::StartListening("LEVEL_RESTART", engine::ListenerKey::Tagged(&changing, 2),
+                                                         [&](const MyUtilites::EventData&) { changing = true; });
                 hub->OnLevelLoadAsync.AddKeyed(engine::ListenerKey::Tagged(&changing, 3), [&] { changing = false; });
             }
         }
@@ -139,8 +132,8 @@ int Run(int levels, const std::string& data) {
     const long over = std::count_if(changeFrames.begin(), changeFrames.end(), [](double us) { return us > 16000.0; });
     std::printf("level_frames=%zu median_us=%.1f p99_us=%.1f worst_us=%.1f\n", levelFrames.size(),
                 Percentile(levelFrames, 0.5), Percentile(levelFrames, 0.99), Percentile(levelFrames, 1.0));
-    std::printf("change_frames=%zu worst_us=%.1f over_16ms=%ld\n", changeFrames.size(),
-                Percentile(changeFrames, 1.0), over);
+    std::printf("change_frames=%zu worst_us=%.1f over_16ms=%ld\n", changeFrames.size(), Percentile(changeFrames, 1.0),
+                over);
 
     host.Shutdown();
     return 0;

@@ -5,7 +5,10 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libbullet-dev
-  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1-mesa-dri xvfb xauth
+  # The desktop game: SDL2, the GL loader, image reading and writing, the interface font, Mesa's OpenGL for X
+  # (GLX and the software renderer, enough for a machine without a GPU), and Xvfb (with xvfb-run) for the
+  # window tests (xdotool resizes a window there).
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri xvfb xauth xdotool
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -376,7 +376,10 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithTwoAndStartsNoRun) {
         {"--headless", "--seed", "-1"},
         {"--headless", "--dt", "0"},
         {"--headless", "--dt", "0.5x"},
-        {"--frames", "10"},
+        {"--headless", "--screenshot", "frame.png"},
+        {"--window", "540"},
+        {"--window", "0x960"},
+        {"--window", "540x960x2"},
     };
     for (const auto& options : cases) {
         TempDir dir;

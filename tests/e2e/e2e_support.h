@@ -7,14 +7,17 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,8 +97,8 @@ struct CatalogueWeapon {
 // The weapons of the weapon page (page 0) of assets/catalogue/weapons.json, in file order.
 inline std::vector<CatalogueWeapon> ReadCatalogue() {
     std::vector<CatalogueWeapon> weapons;
-    nlohmann::json file = nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"),
-                                                nullptr, false);
+    nlohmann::json file =
+        nlohmann::json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/catalogue/weapons.json"), nullptr, false);
     if (file.is_discarded() || !file.contains("StorePages") || file["StorePages"].empty()) {
         ADD_FAILURE() << "the weapon catalogue cannot be read";
         return weapons;
@@ -105,14 +108,19 @@ inline std::vector<CatalogueWeapon> ReadCatalogue() {
     return weapons;
 }
 
-// Runs the game binary with the arguments, its stdout and stderr going to outputPath. The exit code, or
-// 128 + the signal when it was killed, or -1 when it could not be started.
-inline int RunGame(const std::vector<std::string>& args, const std::string& outputPath) {
+// Starts the game binary with the arguments and the environment (null: this process's), its stdout and stderr going
+// to outputPath; the child's id, or -1 when it could not be started.
+inline pid_t StartGame(const std::vector<std::string>& args, const std::string& outputPath,
+                       const std::vector<std::string>* environment) {
     std::vector<std::string> all{ZENTRIK_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env = environment ? *environment : std::vector<std::string>{};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0) return -1;
@@ -123,14 +131,42 @@ inline int RunGame(const std::vector<std::string>& args, const std::string& outp
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
         }
-        ::execv(argv[0], argv.data());
+        if (environment)
+            ::execve(argv[0], argv.data(), envp.data());
+        else
+            ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Waits for a started game: its exit code, 128 + the signal when it was killed, or -1 when it was not started or,
+// with a time limit (timeoutSeconds > 0), was still running after it (then it is killed and the test fails).
+inline int WaitForGame(pid_t child, int timeoutSeconds) {
+    if (child < 0) return -1;
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (true) {
+        const pid_t done = ::waitpid(child, &status, timeoutSeconds > 0 ? WNOHANG : 0);
+        if (done == child) break;
+        if (done < 0) return -1;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the game was still running after " << timeoutSeconds << " s";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+// Runs the game binary with the arguments, its stdout and stderr going to outputPath. The exit code, or
+// 128 + the signal when it was killed, or -1 when it could not be started.
+inline int RunGame(const std::vector<std::string>& args, const std::string& outputPath) {
+    return WaitForGame(StartGame(args, outputPath, nullptr), 0);
 }
 
 } // namespace zentrik_e2e

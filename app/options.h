@@ -1,0 +1,33 @@
+// The command line of the game: what a run is asked to do, read and checked before anything starts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Zentrik {
+
+struct Options {
+    bool headless = false;
+    long long frames = -1; // -1: until the game quits
+    std::string dataDir;
+    std::string assetsDir;
+    std::string eventLog;
+    std::uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;
+    bool fixedDt = false; // --dt given: the window steps by it too instead of the real frame time
+    bool bot = false;
+    int botLevels = 1;
+    int botLoseEvery = 0;
+    bool asyncLoads = false;
+    float videoSeconds = 0.0f;
+    int windowWidth = 540; // the window's size in screen units (--window WxH)
+    int windowHeight = 960;
+    std::string screenshot; // --screenshot FILE: a PNG of the last frame drawn
+};
+
+// The options, or nothing (with the reason on stderr) when the command line is bad.
+std::optional<Options> ParseOptions(int argc, char** argv);
+void PrintUsage();
+
+} // namespace Zentrik
