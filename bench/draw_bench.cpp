@@ -7,7 +7,8 @@
 //   draw_ms  median=... p99=... worst=...      the backend's Render, waiting for the GPU at its end
 //   draw_share=...% draw_calls median=... max=...
 // Options: --frames=N (timed frames, default 300), --levels=N (first levels to look through, default 3),
-// --png=PREFIX (PREFIX_0.png at the first timed frame, then one every --png-every=K frames, default 60),
+// --png=PREFIX (PREFIX_0.png at the first timed frame, then one every --png-every=K frames, default 60; each
+// with the share of its pixels in the enemies' colour band),
 // --data=DIR (a fresh data folder is made otherwise).
 // Exits non-zero when the window or context cannot be made, no busy station was reached, or an error was logged.
 #include <SDL.h>
@@ -87,7 +88,11 @@ bool WritePng(engine::GlRenderBackend& backend, const std::string& path) {
         engine::Debug::LogError("draw_bench: cannot write " + path);
         return false;
     }
-    std::printf("png=%s\n", path.c_str());
+    // The enemies' colour band (r > 140, g < 80, b < 80): only enemies should fall in it.
+    size_t red = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] > 140 && rgba[i + 1] < 80 && rgba[i + 2] < 80) ++red;
+    std::printf("png=%s enemy_band=%.2f%%\n", path.c_str(), 100.0 * static_cast<double>(red) / (w * h));
     return true;
 }
 

@@ -98,11 +98,12 @@ struct GlRenderBackend::Impl {
     GLuint effectFbo = 0, effectColor = 0, effectDepth = 0;
     int effectWidth = 0, effectHeight = 0;
 
-    // Uniform locations.
-    struct {
-        GLint view, projection, lightDirection, lightColor, ambient, lit, texture, textured, fogMode, fogColor,
-            fogParams;
-    } mesh{};
+    // Uniform locations of each mesh variant.
+    struct MeshUniforms {
+        GLint view, projection, lightDirection, lightColor, ambient, lit, texture, fogColor, fogParams;
+    };
+    std::array<MeshUniforms, kMeshVariants> mesh{};
+    int fogVariant = 0; // this frame's fog mode, 0 for none
     GLint ribbonViewProjection = -1;
     struct {
         GLint scene, overlay, hasOverlay, tint, overlayColor, saturation;
@@ -171,15 +172,17 @@ bool GlRenderBackend::Impl::Init(const GlBackendOptions& options, std::string* e
     ui = GlUiRenderer::Create(options.fontPath, *textures, error);
     if (!ui) return false;
 
-    GLuint p = programs.mesh;
-    mesh = {glGetUniformLocation(p, "uView"),           glGetUniformLocation(p, "uProjection"),
+    for (int v = 0; v < kMeshVariants; ++v) {
+        GLuint p = programs.mesh[v];
+        mesh[static_cast<size_t>(v)] = {
+            glGetUniformLocation(p, "uView"),           glGetUniformLocation(p, "uProjection"),
             glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
             glGetUniformLocation(p, "uAmbient"),        glGetUniformLocation(p, "uLit"),
-            glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uTextured"),
-            glGetUniformLocation(p, "uFogMode"),        glGetUniformLocation(p, "uFogColor"),
+            glGetUniformLocation(p, "uTexture"),        glGetUniformLocation(p, "uFogColor"),
             glGetUniformLocation(p, "uFogParams")};
+    }
     ribbonViewProjection = glGetUniformLocation(programs.ribbon, "uViewProjection");
-    p = programs.effect;
+    GLuint p = programs.effect;
     effect = {glGetUniformLocation(p, "uScene"),        glGetUniformLocation(p, "uOverlay"),
               glGetUniformLocation(p, "uHasOverlay"),   glGetUniformLocation(p, "uTint"),
               glGetUniformLocation(p, "uOverlayColor"), glGetUniformLocation(p, "uSaturation")};
@@ -452,8 +455,8 @@ void GlRenderBackend::Impl::CollectRibbons(const Camera& camera) {
 }
 
 void GlRenderBackend::Impl::DrawBatches(bool transparent) {
-    glUseProgram(programs.mesh);
     constexpr GLsizei stride = sizeof(InstanceData);
+    int current = -1;
     for (const BatchRun& run : runs) {
         const bool runTransparent = (run.key >> 56) == static_cast<std::uint64_t>(DrawQueue::Transparent);
         if (runTransparent != transparent) continue;
@@ -475,8 +478,12 @@ void GlRenderBackend::Impl::DrawBatches(bool transparent) {
                               reinterpret_cast<void*>(base + offsetof(InstanceData, uvTransform)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
-        glUniform1i(mesh.lit, unlit ? 0 : 1);
-        glUniform1i(mesh.textured, texture ? 1 : 0);
+        const int variant = MeshVariant(texture != 0, unlit ? 0 : fogVariant);
+        if (variant != current) {
+            glUseProgram(programs.mesh[variant]);
+            current = variant;
+        }
+        glUniform1i(mesh[static_cast<size_t>(variant)].lit, unlit ? 0 : 1);
         if (unlit)
             glDisable(GL_CULL_FACE);
         else {
@@ -533,9 +540,6 @@ void GlRenderBackend::Impl::DrawScene(World& world, Camera& camera, bool clearCo
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
 
-    glUseProgram(programs.mesh);
-    glUniformMatrix4fv(mesh.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(mesh.projection, 1, GL_FALSE, glm::value_ptr(projection));
     Vector3 toLight(0.0f, 1.0f, 0.0f), lightColor(0.0f);
     if (Light* light = scene.light) {
         toLight = -light->transform()->forward();
@@ -543,13 +547,19 @@ void GlRenderBackend::Impl::DrawScene(World& world, Camera& camera, bool clearCo
     }
     const Vector3 ambient =
         Vector3(settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b) * settings.ambientIntensity;
-    glUniform3fv(mesh.lightDirection, 1, glm::value_ptr(toLight));
-    glUniform3fv(mesh.lightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(mesh.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(mesh.texture, 0);
-    glUniform1i(mesh.fogMode, settings.fog ? static_cast<int>(settings.fogMode) : 0);
-    glUniform3f(mesh.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-    glUniform3f(mesh.fogParams, settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
+    fogVariant = settings.fog ? std::clamp(static_cast<int>(settings.fogMode), 1, 3) : 0;
+    for (int v = 0; v < kMeshVariants; ++v) {
+        const MeshUniforms& u = mesh[static_cast<size_t>(v)];
+        glUseProgram(programs.mesh[v]);
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(u.projection, 1, GL_FALSE, glm::value_ptr(projection));
+        glUniform3fv(u.lightDirection, 1, glm::value_ptr(toLight));
+        glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+        glUniform1i(u.texture, 0);
+        glUniform3f(u.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+        glUniform3f(u.fogParams, settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);

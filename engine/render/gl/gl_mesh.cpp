@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 12; // around the Y axis of the round primitives
+constexpr int kSegments = 10; // around the Y axis of the round primitives
 
 class MeshBuilder {
 public:
@@ -91,7 +91,7 @@ void Lathe(MeshBuilder& b, const std::vector<Ring>& rings) {
 
 // A hemisphere's rings from its equator (y = centre) to its pole, as a profile.
 void HemisphereRings(std::vector<Ring>& rings, float centre, float sign, float vFrom, float vTo, bool withEquator) {
-    constexpr int kRings = 4;
+    constexpr int kRings = 3;
     for (int i = withEquator ? 0 : 1; i <= kRings; ++i) {
         float a = 0.5f * kPi * static_cast<float>(i) / kRings;
         float t = static_cast<float>(i) / kRings;

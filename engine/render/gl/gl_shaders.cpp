@@ -10,7 +10,7 @@ namespace {
 // Meshes, one instance per object: lit per vertex (Lambert toward one directional light plus ambient), the hit
 // flash mixed toward white, fog per pixel from the eye depth (exact under interpolation, as depth is affine in
 // the position).
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,8 +27,11 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform int uLit;
+uniform vec3 uFogParams;
 out vec4 vColor;
+#if TEXTURED
 out vec2 vUv;
+#endif
 out float vDepth;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -44,32 +47,41 @@ void main() {
     }
     rgb = mix(rgb, vec3(1.0), clamp(iParams.x, 0.0, 1.0));
     vColor = vec4(rgb, iColor.a);
+#if TEXTURED
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+#endif
+#if FOG_MODE == 1
+    // Linear fog is affine in the depth, so its factor interpolates exactly; it is clamped per pixel.
+    vDepth = (uFogParams.y - eye.z) / max(uFogParams.y - uFogParams.x, 1e-4);
+#else
     vDepth = eye.z;
+#endif
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec4 vColor;
+#if TEXTURED
 in vec2 vUv;
-in float vDepth;
 uniform sampler2D uTexture;
-uniform int uTextured;
-uniform int uFogMode;
+#endif
+in float vDepth;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 out vec4 oColor;
 void main() {
     vec4 c = vColor;
-    if (uTextured == 1) c *= texture(uTexture, vUv);
-    if (uFogMode != 0) {
-        float d = max(vDepth, 0.0);
-        float f;
-        if (uFogMode == 1) f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-        else { float e = uFogParams.z * d; f = exp(-e * e); }
-        c.rgb = mix(uFogColor, c.rgb, clamp(f, 0.0, 1.0));
-    }
+#if TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#if FOG_MODE == 1
+    c.rgb = mix(uFogColor, c.rgb, clamp(vDepth, 0.0, 1.0));
+#elif FOG_MODE == 2
+    c.rgb = mix(uFogColor, c.rgb, clamp(exp(-uFogParams.z * max(vDepth, 0.0)), 0.0, 1.0));
+#elif FOG_MODE == 3
+    float e = uFogParams.z * max(vDepth, 0.0);
+    c.rgb = mix(uFogColor, c.rgb, clamp(exp(-e * e), 0.0, 1.0));
+#endif
     oColor = c;
 }
 )";
@@ -163,8 +175,17 @@ GLuint Link(const char* vertex, const char* fragment, const char* name, std::str
 } // namespace
 
 bool BuildGlPrograms(GlPrograms& out, std::string* error) {
-    out.mesh = Link(kMeshVertex, kMeshFragment, "mesh", error);
-    if (out.mesh) out.ribbon = Link(kRibbonVertex, kRibbonFragment, "ribbon", error);
+    bool ok = true;
+    for (int textured = 0; textured < 2 && ok; ++textured)
+        for (int fog = 0; fog < 4 && ok; ++fog) {
+            const std::string head = "#version 330 core\n#define TEXTURED " + std::to_string(textured) +
+                                     "\n#define FOG_MODE " + std::to_string(fog) + "\n";
+            const std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
+            GLuint& program = out.mesh[MeshVariant(textured != 0, fog)];
+            program = Link(vs.c_str(), fs.c_str(), "mesh", error);
+            ok = program != 0;
+        }
+    if (ok) out.ribbon = Link(kRibbonVertex, kRibbonFragment, "ribbon", error);
     if (out.ribbon) out.effect = Link(kEffectVertex, kEffectFragment, "effect", error);
     if (out.effect) return true;
     DeleteGlPrograms(out);
@@ -172,7 +193,11 @@ bool BuildGlPrograms(GlPrograms& out, std::string* error) {
 }
 
 void DeleteGlPrograms(GlPrograms& programs) {
-    for (unsigned int* p : {&programs.mesh, &programs.ribbon, &programs.effect}) {
+    for (unsigned int& p : programs.mesh) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    for (unsigned int* p : {&programs.ribbon, &programs.effect}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }

@@ -6,8 +6,13 @@
 
 namespace engine {
 
+// Mesh programs come in variants, so a pixel does no work it does not need: with or without the main texture,
+// and by fog mode (0 none, then FogMode's values 1..3).
+constexpr int kMeshVariants = 8;
+constexpr int MeshVariant(bool textured, int fogMode) { return (textured ? 4 : 0) + fogMode; }
+
 struct GlPrograms {
-    unsigned int mesh = 0;
+    unsigned int mesh[kMeshVariants] = {};
     unsigned int ribbon = 0;
     unsigned int effect = 0;
 };
