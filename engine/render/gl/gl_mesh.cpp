@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 10; // around the Y axis of the round primitives
+constexpr int kSegments = 12; // around the Y axis of the round primitives; a multiple of 4 reaches across X and Z
 
 class MeshBuilder {
 public:
