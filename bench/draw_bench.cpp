@@ -9,7 +9,10 @@
 // Options: --frames=N (timed frames, default 300), --levels=N (first levels to look through, default 3),
 // --png=PREFIX (PREFIX_0.png at the first timed frame, then one every --png-every=K frames, default 60; each
 // with the share of its pixels in the enemies' colour band),
-// --data=DIR (a fresh data folder is made otherwise).
+// --saturation=S (the main camera draws through the full-screen effect with "_Saturation" S, to look at it),
+// --after=N (look only once the bot has N level results, to see later levels; then the first station with
+// --enemies=K activated enemies, default the busiest count of the levels looked through), --data=DIR (a fresh
+// data folder is made otherwise).
 // Exits non-zero when the window or context cannot be made, no busy station was reached, or an error was logged.
 #include <SDL.h>
 #include <stb_image_write.h>
@@ -28,7 +31,9 @@
 #include "bench/logged_errors.h"
 #include "engine/assets/asset_file.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl/gl_backend.h"
+#include "engine/render/material.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
@@ -100,6 +105,9 @@ struct Options {
     int frames = 300;
     int levels = 3;
     int pngEvery = 60;
+    int after = 0;
+    int enemies = 0;
+    float saturation = -1.0f;
     std::string png;
     std::string data;
 };
@@ -128,7 +136,7 @@ int Run(const Options& o, SDL_Window* window) {
     engine::InputSystem::Of(host.world()).SetScreenSize(drawableW, drawableH);
     if (!host.Boot()) return 1;
 
-    const int target = BusiestStation(o.levels);
+    const int target = o.enemies > 0 ? o.enemies : BusiestStation(o.levels);
     Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions::Levels(o.levels));
     const float dt = 1.0f / 60.0f;
     std::vector<double> frameMs, drawMs, calls;
@@ -149,12 +157,18 @@ int Run(const Options& o, SDL_Window* window) {
         const auto t2 = Clock::now();
         SDL_GL_SwapWindow(window);
         const auto t3 = Clock::now();
+        if (timing && o.saturation >= 0.0f) {
+            if (engine::Camera* camera = engine::Camera::main(); camera && !camera->effectMaterial) {
+                camera->effectMaterial = std::make_shared<engine::Material>("Saturation");
+                camera->effectMaterial->SetFloat("_Saturation", o.saturation);
+            }
+        }
         if (timing) {
             frameMs.push_back(Millis(t1 - t0) + Millis(t3 - t2));
             drawMs.push_back(backend->lastFrame().drawMilliseconds);
             calls.push_back(backend->lastFrame().drawCalls);
             if (static_cast<int>(frameMs.size()) >= o.frames) break;
-        } else if (target > 0 && ActivatedEnemies() >= target) {
+        } else if (target > 0 && bot.Results() >= o.after && ActivatedEnemies() >= target) {
             startFrame = frame + 1;
             auto* manager = Zentrik::GameSceneManager::Instance();
             auto* level = manager ? manager->LoadLevel() : nullptr;
@@ -202,6 +216,12 @@ int main(int argc, char** argv) {
             o.png = v;
         else if (const char* v = value("--data="))
             o.data = v;
+        else if (const char* v = value("--after="))
+            o.after = std::max(0, std::atoi(v));
+        else if (const char* v = value("--saturation="))
+            o.saturation = static_cast<float>(std::atof(v));
+        else if (const char* v = value("--enemies="))
+            o.enemies = std::max(1, std::atoi(v));
         else {
             std::fprintf(stderr, "draw_bench: unknown option %s\n", argv[i]);
             return 2;

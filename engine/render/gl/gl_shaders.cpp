@@ -124,7 +124,7 @@ uniform vec4 uOverlayColor;
 uniform float uSaturation;
 out vec4 oColor;
 void main() {
-    vec3 c = texture(uScene, vUv).rgb;
+    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;  // one texel per pixel: no filtering
     float grey = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(grey), c, uSaturation) * uTint.rgb;
     if (uHasOverlay == 1) c = mix(c, uOverlayColor.rgb, texture(uOverlay, vUv).a * uOverlayColor.a);
