@@ -5,6 +5,7 @@
 //   station level=<name> enemies=K at_frame=F
 //   frame_ms median=... p99=... worst=...      a whole frame: World::Step (drawing included) and the swap
 //   draw_ms  median=... p99=... worst=...      the backend's Render, waiting for the GPU at its end
+//   swap_ms  median=... p99=... worst=...      SDL_GL_SwapWindow (the picture handed to the window)
 //   draw_share=...% draw_calls median=... max=...
 // Options: --frames=N (timed frames, default 300), --levels=N (first levels to look through, default 3),
 // --png=PREFIX (PREFIX_0.png at the first timed frame, then one every --png-every=K frames, default 60; each
@@ -139,7 +140,7 @@ int Run(const Options& o, SDL_Window* window) {
     const int target = o.enemies > 0 ? o.enemies : BusiestStation(o.levels);
     Zentrik::TestBot bot(host.world(), Zentrik::TestBotOptions::Levels(o.levels));
     const float dt = 1.0f / 60.0f;
-    std::vector<double> frameMs, drawMs, calls;
+    std::vector<double> frameMs, drawMs, swapMs, calls;
     long long startFrame = -1;
     for (long long frame = 0; frame < 60LL * 60 * 20 && !bot.Done(); ++frame) {
         SDL_Event event;
@@ -166,6 +167,7 @@ int Run(const Options& o, SDL_Window* window) {
         if (timing) {
             frameMs.push_back(Millis(t1 - t0) + Millis(t3 - t2));
             drawMs.push_back(backend->lastFrame().drawMilliseconds);
+            swapMs.push_back(Millis(t3 - t2));
             calls.push_back(backend->lastFrame().drawCalls);
             if (static_cast<int>(frameMs.size()) >= o.frames) break;
         } else if (target > 0 && bot.Results() >= o.after && ActivatedEnemies() >= target) {
@@ -189,6 +191,8 @@ int Run(const Options& o, SDL_Window* window) {
                 Percentile(frameMs, 1.0));
     std::printf("draw_ms  median=%.3f p99=%.3f worst=%.3f\n", Percentile(drawMs, 0.5), Percentile(drawMs, 0.99),
                 Percentile(drawMs, 1.0));
+    std::printf("swap_ms  median=%.3f p99=%.3f worst=%.3f\n", Percentile(swapMs, 0.5), Percentile(swapMs, 0.99),
+                Percentile(swapMs, 1.0));
     std::printf("draw_share=%.1f%% draw_calls median=%.0f max=%.0f\n", 100.0 * drawTotal / std::max(frameTotal, 1e-9),
                 Percentile(calls, 0.5), Percentile(calls, 1.0));
     host.Shutdown();

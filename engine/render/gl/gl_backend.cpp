@@ -357,7 +357,8 @@ void GlRenderBackend::Impl::CollectItems(const Camera& camera, const Frustum& fr
         ps->GetParticles(particleScratch);
         Color tint;
         GLuint texture = dotTexture;
-        if (auto* pr = ps->gameObject()->GetComponent<ParticleSystemRenderer>(); pr && pr->enabled()) {
+        if (auto* pr = ps->gameObject()->GetComponent<ParticleSystemRenderer>()) {
+            if (!pr->enabled()) continue;  // a switched-off renderer hides its system's particles
             if (const Material* m = pr->sharedMaterial().get()) {
                 tint = m->color();
                 if (GLuint t = textures->Get(m->mainTexture())) texture = t;

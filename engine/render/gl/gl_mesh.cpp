@@ -16,7 +16,7 @@ public:
     explicit MeshBuilder(PrimitiveMesh& mesh) : _mesh(mesh) {}
 
     std::uint16_t Vertex(const Vector3& p, const Vector3& n, float u, float v) {
-        _mesh.vertices.insert(_mesh.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, u, v});
+        for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, u, v}) _mesh.vertices.push_back(f);
         _mesh.radius = std::max(_mesh.radius, glm::length(p));
         return static_cast<std::uint16_t>(_mesh.vertices.size() / PrimitiveMesh::kFloatsPerVertex - 1);
     }
@@ -26,7 +26,7 @@ public:
         Vector3 pa = At(a), pb = At(b), pc = At(c);
         Vector3 n = NormalAt(a) + NormalAt(b) + NormalAt(c);
         if (glm::dot(glm::cross(pb - pa, pc - pa), n) < 0.0f) std::swap(b, c);
-        _mesh.indices.insert(_mesh.indices.end(), {a, b, c});
+        for (std::uint16_t i : {a, b, c}) _mesh.indices.push_back(i);
     }
 
     void QuadFace(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
