@@ -29,6 +29,7 @@ inline constexpr int kMaxStations = 5;
 inline constexpr const char* kLayersFile = "project/layers.json";
 inline constexpr const char* kFloorLayer = "FLOOR";
 inline constexpr const char* kHostageLayer = "HOSTAGE";
+inline constexpr const char* kHostageMaterial = "materials/hostage.json";
 // Every id the compiler makes has a dot, and the rig's ids get this prefix, so neither can meet an author's id.
 inline constexpr const char* kRigIdPrefix = "rig.";
 

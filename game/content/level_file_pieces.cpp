@@ -229,12 +229,15 @@ bool LevelCompiler::ReadHostages(json& group) {
         _hostageIds.insert(id);
         int layer = 0;
         if (!Layer(kHostageLayer, at, layer)) return false;
-        json body = {{"name", "Body"},
-                     {"layer", layer},
-                     {"transform", {{"position", {0.0f, 0.9f, 0.0f}}, {"scale", {0.7f, 0.9f, 0.7f}}}},
-                     {"components", json::array({{{"type", "MeshFilter"}, {"fields", {{"mesh", "Capsule"}}}},
-                                                 {{"type", "MeshRenderer"}},
-                                                 {{"type", "CapsuleCollider"}}})}};
+        // Hostages are drawn a clear blue, apart from the red enemies.
+        json body = {
+            {"name", "Body"},
+            {"layer", layer},
+            {"transform", {{"position", {0.0f, 0.9f, 0.0f}}, {"scale", {0.7f, 0.9f, 0.7f}}}},
+            {"components", json::array({{{"type", "MeshFilter"}, {"fields", {{"mesh", "Capsule"}}}},
+                                        {{"type", "MeshRenderer"},
+                                         {"fields", {{"_materials", json::array({{{"asset", kHostageMaterial}}})}}}},
+                                        {{"type", "CapsuleCollider"}}})}};
         children.push_back({{"id", id},
                             {"$origin", at},
                             {"name", "Hostage " + id},

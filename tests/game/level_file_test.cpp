@@ -57,6 +57,7 @@ public:
             "children": [{"id": "head", "name": "Head", "children": [{"id": "eye", "name": "PointEye"}]}]}]})");
         Write("enemies/grunt.json", R"({"objects": [{"name": "grunt"}]})");
         Write("materials/stone.json", R"({"color": [0.5, 0.5, 0.5, 1]})");
+        Write("materials/hostage.json", R"({"color": [0.2, 0.45, 0.95, 1]})");  // the hostages' own colour
     }
     ~LevelFileAssets() {
         std::error_code ignored;
@@ -572,7 +573,7 @@ TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndThe
 TEST_F(LevelContentTest, ABrokenOrMissingClipOfTheGunmanIsItsLoadError) {
     LevelFileAssets copy;
     const std::filesystem::path from(ZENTRIK_ASSETS_DIR);
-    for (const char* folder : {"enemies", "figures", "anim/humanoid", "templates/projectiles"}) {
+    for (const char* folder : {"enemies", "figures", "anim/humanoid", "templates/projectiles", "materials"}) {
         const std::filesystem::path to = std::filesystem::path(copy.Root()) / folder;
         std::filesystem::create_directories(to);
         std::filesystem::copy(

@@ -14,12 +14,12 @@ namespace engine {
 
 struct GlBackendOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string assetsDir;  // content root, for textures named by asset path
+    std::string assetsDir; // content root, for textures named by asset path
 };
 
 struct GlFrameStats {
     int drawCalls = 0;
-    double drawMilliseconds = 0.0;  // CPU time of Render, including the wait for the GPU (glFinish) when asked
+    double drawMilliseconds = 0.0; // CPU time of Render, including the wait for the GPU (glFinish) when asked
 };
 
 class GlRenderBackend : public RenderBackend {
@@ -33,7 +33,8 @@ public:
     void Render(World& world) override;
     // A message on a plain background, drawn at once (the screen of a fault that stops start-up).
     void DrawMessage(const std::string& text);
-    // The last frame drawn: RGBA, rows top first.
+    // The last frame drawn: RGBA, rows top first. Read it before the window swaps its buffers (the picture is
+    // read from the back buffer).
     bool ReadPixels(std::vector<unsigned char>& rgba, int& width, int& height);
     // Wait for the GPU at the end of Render, so drawMilliseconds holds all the drawing (benchmarks).
     void SetFinishEachFrame(bool finish);
