@@ -5,7 +5,7 @@
 //   station level=<name> enemies=K at_frame=F
 //   frame_ms median=... p99=... worst=...      a whole frame: World::Step (drawing included) and the swap
 //   draw_ms  median=... p99=... worst=...      the backend's Render, waiting for the GPU at its end
-//   swap_ms  median=... p99=... worst=...      SDL_GL_SwapWindow (the picture handed to the window)
+//   swap_ms  median=... p99=... worst=...      the buffer swap (the picture handed to the window)
 //   draw_share=...% draw_calls median=... max=...
 // Options: --frames=N (timed frames, default 300), --levels=N (first levels to look through, default 3),
 // --png=PREFIX (PREFIX_0.png at the first timed frame, then one every --png-every=K frames, default 60; each
@@ -15,7 +15,6 @@
 // --enemies=K activated enemies, default the busiest count of the levels looked through), --data=DIR (a fresh
 // data folder is made otherwise).
 // Exits non-zero when the window or context cannot be made, no busy station was reached, or an error was logged.
-#include <SDL.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -29,7 +28,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/window.h"
 #include "bench/logged_errors.h"
+#include "bench/percentile.h"
 #include "engine/assets/asset_file.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -51,12 +52,7 @@ constexpr int kWidth = 540, kHeight = 960;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[index];
-}
+using bench::Percentile;
 
 // The most enemies any station of the first levels holds.
 int BusiestStation(int levels) {
@@ -113,7 +109,7 @@ struct Options {
     std::string data;
 };
 
-int Run(const Options& o, SDL_Window* window) {
+int Run(const Options& o, Zentrik::DesktopWindow& window) {
     Zentrik::GameHostOptions options;
     options.dataDir = o.data;
     options.assetsDir = ZENTRIK_ASSETS_DIR;
@@ -128,8 +124,7 @@ int Run(const Options& o, SDL_Window* window) {
         engine::Debug::LogError("draw_bench: " + error);
         return 1;
     }
-    int drawableW = 0, drawableH = 0;
-    SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+    const int drawableW = window.drawableWidth(), drawableH = window.drawableHeight();
     made->SetDrawableSize(drawableW, drawableH);
     made->SetFinishEachFrame(true);
     engine::GlRenderBackend* backend = made.get();
@@ -143,10 +138,8 @@ int Run(const Options& o, SDL_Window* window) {
     std::vector<double> frameMs, drawMs, swapMs, calls;
     long long startFrame = -1;
     for (long long frame = 0; frame < 60LL * 60 * 20 && !bot.Done(); ++frame) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) return 1;
-        }
+        window.PumpEvents();
+        if (window.closeRequested()) return 1;
         const auto t0 = Clock::now();
         host.Step(dt);
         const auto t1 = Clock::now();
@@ -156,7 +149,7 @@ int Run(const Options& o, SDL_Window* window) {
         if (timing && !o.png.empty() && timedIndex % o.pngEvery == 0)
             WritePng(*backend, o.png + "_" + std::to_string(timedIndex / o.pngEvery) + ".png");
         const auto t2 = Clock::now();
-        SDL_GL_SwapWindow(window);
+        window.Swap();
         const auto t3 = Clock::now();
         if (timing && o.saturation >= 0.0f) {
             if (engine::Camera* camera = engine::Camera::main(); camera && !camera->effectMaterial) {
@@ -231,25 +224,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "draw_bench: no display (%s); run it under xvfb-run\n", SDL_GetError());
+    std::string error;
+    auto window = Zentrik::DesktopWindow::Open("draw_bench", kWidth, kHeight, &error);
+    if (!window) {
+        std::fprintf(stderr, "draw_bench: %s; run it under xvfb-run\n", error.c_str());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("draw_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-                                          kHeight, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "draw_bench: no OpenGL 3.3 core context (%s)\n", SDL_GetError());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(0);
 
     const bool fresh = o.data.empty();
     if (fresh) {
@@ -257,10 +237,7 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(o.data);
     }
     std::filesystem::create_directories(o.data);
-    int status = Run(o, window);
+    int status = Run(o, *window);
     if (fresh) std::filesystem::remove_all(o.data);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return errors.ExitCode(status);
 }
