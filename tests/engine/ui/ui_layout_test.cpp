@@ -218,6 +218,26 @@ TEST(UiLayout, DrawListGoesByCanvasOrderThenTreeOrderWithTintsAndGroupAlphas) {
     EXPECT_EQ(items.size(), 5u) << "an inactive canvas draws nothing";
 }
 
+TEST(UiLayout, CanvasesOfOneSortingOrderDrawInHierarchyOrder) {
+    UiScene scene;
+    GameObject* b = scene.NewCanvas("B");
+    GameObject* a = scene.NewCanvas("A");
+    GameObject* holder = scene.world.CreateGameObject("Holder");
+    GameObject* d = scene.NewCanvas("D");
+    GameObject* c2 = scene.NewCanvas("C2");
+    GameObject* c1 = scene.NewCanvas("C1");
+    // Roots go in creation order, each followed by its subtree; siblings in their order.
+    c2->transform()->SetParent(a->transform(), false);
+    c1->transform()->SetParent(a->transform(), false);
+    a->transform()->SetParent(holder->transform(), false);
+    for (GameObject* canvas : {a, b, c1, c2, d}) scene.NewCover(canvas, canvas->name() + "Cover");
+    std::vector<UiDrawItem> items;
+    CollectUiDrawItems(scene.world, items);
+    std::vector<std::string> names;
+    for (const UiDrawItem& item : items) names.push_back(item.object->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"BCover", "ACover", "C2Cover", "C1Cover", "DCover"}));
+}
+
 TEST(UiLayout, ScaleOfEveryItemIsItsCanvasFactor) {
     UiScene scene;
     scene.input.SetScreenSize(1080, 1920);
