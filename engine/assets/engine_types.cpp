@@ -11,7 +11,31 @@
 namespace engine {
 
 void RegisterEngineTypes(Registry& registry) {
+    registry.Enum<ImageType>("ImageType").Value("Simple", ImageType::Simple).Value("Filled", ImageType::Filled);
+    registry.Enum<FillMethod>("FillMethod")
+        .Value("Horizontal", FillMethod::Horizontal)
+        .Value("Vertical", FillMethod::Vertical)
+        .Value("Radial360", FillMethod::Radial360);
+    registry.Enum<TextAnchor>("TextAnchor")
+        .Value("UpperLeft", TextAnchor::UpperLeft)
+        .Value("UpperCenter", TextAnchor::UpperCenter)
+        .Value("UpperRight", TextAnchor::UpperRight)
+        .Value("MiddleLeft", TextAnchor::MiddleLeft)
+        .Value("MiddleCenter", TextAnchor::MiddleCenter)
+        .Value("MiddleRight", TextAnchor::MiddleRight)
+        .Value("LowerLeft", TextAnchor::LowerLeft)
+        .Value("LowerCenter", TextAnchor::LowerCenter)
+        .Value("LowerRight", TextAnchor::LowerRight);
     registry.Component<Canvas>("Canvas").Field("sortingOrder", &Canvas::sortingOrder);
+    registry.Component<CanvasScaler>("CanvasScaler")
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    registry.Component<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
     registry.Component<CanvasGroup>("CanvasGroup")
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
@@ -19,14 +43,27 @@ void RegisterEngineTypes(Registry& registry) {
     registry.Component<Image>("Image")
         .Field("sprite", &Image::sprite)
         .Field("color", &Image::color)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount);
-    registry.Component<Text>("Text").Field("text", &Text::text).Field("color", &Text::color);
+    registry.Component<Text>("Text")
+        .Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("raycastTarget", &Text::raycastTarget);
     registry.Component<TextMesh>("TextMesh")
         .Field("text", &TextMesh::text)
         .Field("color", &TextMesh::color)
         .Field("fontSize", &TextMesh::fontSize)
         .Field("sortingOrder", &TextMesh::sortingOrder);
-    registry.Component<Button>("Button").Field("interactable", &Button::interactable);
+    registry.Component<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("normalColor", &Button::normalColor)
+        .Field("pressedColor", &Button::pressedColor)
+        .Field("disabledColor", &Button::disabledColor);
     RegisterAnimationTypes(registry);
     RegisterPhysicsTypes(registry);
     RegisterPuppetTypes(registry);

@@ -8,6 +8,7 @@
 //   bool, integers, float, double   JSON booleans and numbers
 //   std::string                      a string
 //   enums                            an integer, or a name given with Registry::Enum
+//   Vector2                          [x, y]
 //   Vector3                          [x, y, z]
 //   Quaternion                       Euler degrees [x, y, z]
 //   Color                            [r, g, b] or [r, g, b, a], or {"r":..,"g":..,"b":..,"a":..}
@@ -122,6 +123,16 @@ struct FieldCodec<std::string> {
     static bool Read(const nlohmann::json& value, std::string& out, ReadContext& ctx) {
         if (!value.is_string()) return codec::ExpectedGot(ctx, "a string", value);
         out = value.get<std::string>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static bool Read(const nlohmann::json& value, Vector2& out, ReadContext& ctx) {
+        float v[2] = {};
+        if (!codec::ReadFloats(value, 2, 2, v, ctx)) return false;
+        out = Vector2(v[0], v[1]);
         return true;
     }
 };

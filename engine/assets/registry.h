@@ -8,8 +8,8 @@
 //   registry.Component<WinPanel>("WinPanel").Base<Panel>().Field("_bonus", &WinPanel::_bonus);
 //   registry.Enum<PanelId>("PanelId").Value("MainScreen", PanelId::MainScreen);   // names optional
 //
-// Field types: bool, integers, float, double, std::string, enums, Vector3, Quaternion (Euler degrees), Color,
-// std::vector of any of them, Ref<GameObject>, Ref<component type or abstract base>, AssetRef, TemplateRef,
+// Field types: bool, integers, float, double, std::string, enums, Vector2, Vector3, Quaternion (Euler degrees),
+// Color, std::vector of any of them, Ref<GameObject>, Ref<component type or abstract base>, AssetRef, TemplateRef,
 // std::unique_ptr and std::vector<std::unique_ptr> of a polymorphic interface, and registered structs; specialise
 // FieldCodec (field_codec.h) to add one. A field reached through a friend is fine: registration is plain code.
 // Importers turn a file written in another content format (its top-level "format" member names it) into the

@@ -105,6 +105,27 @@ std::vector<GameObject*> World::AllRoots() const {
     return out;
 }
 
+bool World::HierarchyPrecedes(const GameObject& a, const GameObject& b) const {
+    auto depthOf = [](const Transform* t) {
+        int depth = 0;
+        for (; t->parent(); t = t->parent()) ++depth;
+        return depth;
+    };
+    const Transform* x = a.transform();
+    const Transform* y = b.transform();
+    int dx = depthOf(x), dy = depthOf(y);
+    // An ancestor comes before its descendants.
+    for (; dx > dy; --dx) x = x->parent();
+    for (; dy > dx; --dy) y = y->parent();
+    if (x == y) return depthOf(a.transform()) < depthOf(b.transform());
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    if (x->parent()) return x->GetSiblingIndex() < y->GetSiblingIndex();
+    return x->gameObject()->_index < y->gameObject()->_index;
+}
+
 GameObject* World::Find(const std::string& name) const {
     for (auto& o : _objects)
         if (o && o->name() == name && o->activeInHierarchy()) return o.get();

@@ -96,6 +96,9 @@ public:
     // Roots in creation order (optionally of one scene).
     std::vector<GameObject*> Roots(int sceneHandle) const;
     std::vector<GameObject*> AllRoots() const;
+    // True when a comes before b in hierarchy order: roots in the order Roots lists them, each followed by its
+    // subtree depth first (an object before its children). Both must belong to this world.
+    bool HierarchyPrecedes(const GameObject& a, const GameObject& b) const;
 
     GameObject* Find(const std::string& name) const;           // active objects only, any depth
     GameObject* FindWithTag(const std::string& tag) const;     // active objects only

@@ -1,8 +1,10 @@
 // The retained interface model: canvases, images, texts, buttons and canvas groups as components.
 //
 // Widgets hold state only; a backend draws them (ui_layout.h gives the backend and the event system their
-// screen rectangles). A button's click goes through Click(), which does nothing while the button is not
-// interactable or its object is inactive, and runs every listener inside the engine's exception guard.
+// screen rectangles). A finger presses a button through the world's event system (event_system.h), which
+// hit-tests those rectangles. A button's click goes through Click(), which does nothing while the button is not
+// interactable or its object is inactive, and runs every listener inside the engine's exception guard; the
+// event system calls it when a finger lifts over the button, tests of a single component may call it directly.
 #pragma once
 
 #include <string>
@@ -19,10 +21,14 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-// The root of an interface tree; created panels are parented under its object.
+// The root of an interface tree; created panels are parented under its object. Its rectangle is the whole
+// screen. While active and enabled it is drawn and hit-tested (it joins its world's event system).
 class Canvas : public Behaviour {
 public:
-    int sortingOrder = 0;
+    int sortingOrder = 0;  // canvases draw from low to high; equal orders in hierarchy order
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // The layout of an interface object, in canvas units (the canvas scaler maps them to pixels). The rectangle's

@@ -8,8 +8,10 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/action.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_layout.h"
 #include "game/core/event_manager.h"
 #include "game/core/panel.h"
 #include "game/core/panel_id.h"
@@ -20,6 +22,9 @@
 
 namespace Zentrik {
 namespace {
+
+// Taps on one button that do not press it before the bot gives up on it.
+constexpr int kMaxTapsOnAButton = 3;
 
 int botTag = 0;
 engine::ListenerKey BotKey() { return engine::ListenerKey::Tagged(&botTag); }
@@ -37,11 +42,13 @@ TestBot::~TestBot() {
         hub->OnReloadGame.RemoveAll(BotKey());
         MyUtilites::EventManager::StopListening("ACTIVATED_SPAWN_POINT", BotKey());
     }
+    if (Modules::UI::UI* ui = _ui.Get()) ui->OnPanelChanged.RemoveAll(BotKey());
 }
 
 void TestBot::Attach() {
     auto* hub = Ostrevan::GameEvents::Instance();
-    if (!hub) return;
+    auto* ui = Modules::UI::UI::Instance();
+    if (!hub || !ui) return;
     _attached = true;
     hub->OnGameStart.AddKeyed(BotKey(), [this](Ostrevan::LevelType) { OnRunStarted(); });
     hub->OnGameWin.AddKeyed(BotKey(), [this](Ostrevan::LevelType) { _winPending = true; });
@@ -62,6 +69,9 @@ void TestBot::Attach() {
         _actions.push_back("result win");
     });
     hub->OnGameOver.AddKeyed(BotKey(), [this](int) { _lossPending = false; });
+    // Every opening is a new look at the buttons, also one that opens the same panel again.
+    _ui = ui;
+    ui->OnPanelChanged.AddKeyed(BotKey(), [this](int) { _clickable.clear(); });
 }
 
 void TestBot::OnRunStarted() {
@@ -73,7 +83,7 @@ void TestBot::OnRunStarted() {
     _nextTap = _world.time().time;
 }
 
-bool TestBot::ClickOnCurrentPanel(const std::string& buttonName) {
+bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
     auto* ui = Modules::UI::UI::Instance();
     if (!ui) return false;
     const int current = ui->CurrentPanelId();
@@ -82,18 +92,31 @@ bool TestBot::ClickOnCurrentPanel(const std::string& buttonName) {
             if (panel->Id() != current) continue;
             for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
                 if (button->gameObject()->name() != buttonName || !button->interactable) continue;
-                // A button counts as clickable from the first frame the bot sees it so; the click comes later,
-                // as a person's would.
+                // A button counts as clickable from the first frame the bot sees it so; the tap comes later,
+                // as a person's would, and again only after as long a pause if the first did not take.
                 const std::string id = std::to_string(current) + "/" + buttonName;
                 if (_clickable != id) {
                     _clickable = id;
                     _clickableSince = _world.time().unscaledTime;
+                    _tapsOnClickable = 0;
                     return true;
                 }
-                if (_world.time().unscaledTime - _clickableSince < _options.clickDelay) return true;
-                _clickable.clear();
+                // A press seen between two taps shows they take, even when the panel stays (a video plays).
+                if (button->pressed) _tapsOnClickable = 0;
+                if (_tapsOnClickable > kMaxTapsOnAButton ||
+                    _world.time().unscaledTime - _clickableSince < _options.clickDelay)
+                    return true;
+                _clickableSince = _world.time().unscaledTime;
+                const engine::ScreenRect rect = engine::ScreenRectOf(*button->gameObject());
+                if (++_tapsOnClickable > kMaxTapsOnAButton || rect.width <= 0.0f || rect.height <= 0.0f) {
+                    _tapsOnClickable = kMaxTapsOnAButton + 1;
+                    _actions.push_back("cannot press " + id);
+                    engine::Debug::LogError("Test bot: a tap on the button '" + buttonName + "' of panel " +
+                                            std::to_string(current) + " does not press it; the bot leaves it");
+                    return true;
+                }
                 _actions.push_back("click " + id);
-                button->Click();
+                Tap(engine::RectCenter(rect));
                 return true;
             }
         }
@@ -187,16 +210,16 @@ void TestBot::Update() {
     const auto panel = static_cast<PanelId>(ui->CurrentPanelId());
     switch (panel) {
     case PanelId::GameStart:
-        ClickOnCurrentPanel("StartButton");
+        TapOnCurrentPanel("StartButton");
         break;
     case PanelId::Gameplay:
         Fight();
         break;
     case PanelId::GameplayLose:
-        ClickOnCurrentPanel(_lossesThisRun >= 2 ? "GiveUpButton" : "ReviveButton");
+        TapOnCurrentPanel(_lossesThisRun >= 2 ? "GiveUpButton" : "ReviveButton");
         break;
     default:
-        ClickOnCurrentPanel("ContinueButton");
+        TapOnCurrentPanel("ContinueButton");
         break;
     }
 }

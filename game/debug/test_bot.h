@@ -8,9 +8,11 @@
 // "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a level with a single
 // fight is won after the revive). A level result is a win, counted when its chain of panels
 // has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names
-// ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and clicked clickDelay
-// seconds (real time) after they became clickable. Create it after the host booted; call Update after every frame. Main
-// thread.
+// ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and pressed clickDelay
+// seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
+// a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
+// while the panel stays; after three taps that never pressed the button, the bot logs an error once and leaves it).
+// Create it after the host booted; call Update after every frame. Main thread.
 #pragma once
 
 #include <functional>
@@ -18,9 +20,14 @@
 #include <vector>
 
 #include "engine/math/math.h"
+#include "engine/runtime/ref.h"
 
 namespace engine {
 class World;
+}
+
+namespace Modules::UI {
+class UI;
 }
 
 namespace Zentrik {
@@ -31,7 +38,7 @@ struct TestBotOptions {
     int levels = 1;             // stop after this many level results
     int loseEvery = 0;          // lose every K-th level run (0: never)
     float tapInterval = 0.25f;  // game seconds between two taps
-    float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the click
+    float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the tap
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
@@ -65,13 +72,14 @@ public:
 private:
     void Attach();
     void OnRunStarted();
-    bool ClickOnCurrentPanel(const std::string& buttonName);
+    bool TapOnCurrentPanel(const std::string& buttonName);
     void Fight();
     void Tap(engine::Vector2 screenPoint);
     engine::Vector3 AimPoint(EnemyPuppet& enemy) const;
 
     engine::World& _world;
     TestBotOptions _options;
+    engine::Ref<Modules::UI::UI> _ui;
     bool _attached = false;
     int _runs = 0;
     int _wins = 0;
@@ -84,6 +92,7 @@ private:
     int _rayMask = 0; // set at the first fight, once the layers are known
     double _clickableSince = -1.0;
     std::string _clickable;
+    int _tapsOnClickable = 0;
     bool _winPending = false;
     int _activations = 0;
     std::vector<std::string> _actions;

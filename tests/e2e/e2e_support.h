@@ -1,6 +1,6 @@
 // What the end-to-end tests share: a throw-away data folder, the JSON-lines files a run leaves (the analytics
-// journal, the event log), the weapon catalogue read straight from its file as the expected values, and a run
-// of the real game binary in a child process.
+// journal, the event log), the weapon catalogue read straight from its file as the expected values, a run
+// of the real game binary in a child process, and a player's tap on a button of the current panel.
 //
 // The catalogue is read here with nlohmann, not through the game's loader, so a test compares the game against
 // the file and not against itself. Every helper reports problems with ADD_FAILURE and returns something usable.
@@ -22,6 +22,14 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
+#include "engine/runtime/world.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_layout.h"
+#include "game/core/panel.h"
+#include "game/core/panel_manager.h"
 
 namespace zentrik_e2e {
 
@@ -167,6 +175,33 @@ inline int WaitForGame(pid_t child, int timeoutSeconds) {
 // 128 + the signal when it was killed, or -1 when it could not be started.
 inline int RunGame(const std::vector<std::string>& args, const std::string& outputPath) {
     return WaitForGame(StartGame(args, outputPath, nullptr), 0);
+}
+
+// The button with the name under the panel now open, if it is shown; null otherwise.
+inline engine::Button* ButtonOnCurrentPanel(engine::World& world, const std::string& name) {
+    const Modules::UI::UI* ui = Modules::UI::UI::Instance();
+    if (!ui) return nullptr;
+    for (engine::GameObject* root : world.AllRoots())
+        for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>())
+            if (panel->Id() == ui->CurrentPanelId())
+                for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>())
+                    if (button->gameObject()->name() == name) return button;
+    return nullptr;
+}
+
+// Presses the named button of the current panel as a player does: a tap at the centre of its screen rectangle
+// through the scripted input, then the two frames of dtSeconds the tap takes (down, then up and the click).
+// A missing button is a test failure and taps nothing.
+inline bool TapButton(engine::World& world, const std::string& name, float dtSeconds = 1.0f / 60.0f) {
+    engine::Button* button = ButtonOnCurrentPanel(world, name);
+    if (!button) {
+        ADD_FAILURE() << "the current panel shows no button '" << name << "'";
+        return false;
+    }
+    engine::InputSystem::Of(world).scripted().Tap(engine::RectCenter(engine::ScreenRectOf(*button->gameObject())));
+    world.Step(dtSeconds);
+    world.Step(dtSeconds);
+    return true;
 }
 
 } // namespace zentrik_e2e
