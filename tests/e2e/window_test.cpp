@@ -247,8 +247,8 @@ TEST_F(WindowTest, AQuitRequestEndsTheRunInOrderWithZero) {
     EXPECT_NE(runs.Said("quit").find("0 errors"), std::string::npos) << "the closing line: " << runs.Said("quit");
 }
 
-// Needs the drawing of the scene and the interface: until those are in, every frame is the clear colour.
-TEST_F(WindowTest, DISABLED_ScreenshotsHoldTheStartPanelTheEnemiesInCombatAndTheWinTitle) {
+// What a player sees at three moments of the first level: the start panel, a fight, the win panel.
+TEST_F(WindowTest, ScreenshotsHoldTheStartPanelTheEnemiesInCombatAndTheWinTitle) {
     std::vector<std::string> headless = kBotRun;
     headless.insert(headless.end(), {"--event-log", runs.File("headless.jsonl")});
     ASSERT_EQ(runs.RunHeadless("headless", headless), 0) << runs.Said("headless");
@@ -275,8 +275,8 @@ TEST_F(WindowTest, DISABLED_ScreenshotsHoldTheStartPanelTheEnemiesInCombatAndThe
     EXPECT_GE(NewTextPixelsAtTheTop(beforeWin, win), 100) << "the win panel's title is drawn near the top";
 }
 
-// Needs the interface's message drawing: until it is in, the message screen is one flat colour.
-TEST_F(WindowTest, DISABLED_AStartUpFaultsMessageIsDrawn) {
+// A fault that stops start-up is written in the window, not only on the terminal.
+TEST_F(WindowTest, AStartUpFaultsMessageIsDrawn) {
     const std::string assets = runs.File("assets");
     std::filesystem::copy(ZENTRIK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
     std::ofstream(assets + "/settings/game_settings.json", std::ios::trunc) << R"({"_giftTimeClose": "soon"})";
