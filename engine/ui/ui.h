@@ -70,7 +70,7 @@ public:
     bool raycastTarget = true;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, then clockwise
+    int fillOrigin = 0;  // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right, 2 top, 3 left
     std::string sprite;      // asset path of the picture, "" for a plain rectangle
     Color color;
     float fillAmount = 1.0f;  // 0..1, for a Filled image

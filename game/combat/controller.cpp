@@ -50,6 +50,8 @@ void Controller::SetBlockStateController(bool setBlockState) {
 }
 
 void Controller::SetWeapon(const std::string&) {
+    // A record that changes between the enable and the start is picked up by the start's own selection.
+    if (!_modelsFound) return;
     // Without a catalogue (reported at start; also while the run ends) there is nothing to select.
     const Ostrevan::DataGame* data = Ostrevan::DataGame::Instance();
     if (!data) return;
@@ -143,6 +145,7 @@ void Controller::Start() {
     _weapons.clear();
     for (Zentrik::Weapon* model : gameObject()->GetComponentsInChildren<Zentrik::Weapon>(true))
         _weapons.emplace_back(model);
+    _modelsFound = true;
     if (!Ostrevan::DataGame::Instance())
         engine::Debug::LogError("Controller on '" + gameObject()->name() + "': there is no weapon catalogue");
     SetWeapon();

@@ -106,6 +106,7 @@ private:
     bool _isBlockingControll = false;
     const Modules::Store::IWeaponSettings* _weapon = nullptr;
     std::vector<engine::Ref<Zentrik::Weapon>> _weapons;
+    bool _modelsFound = false;  // Start has listed the weapon models
     engine::Ref<Zentrik::Weapon> _weaponSelected;
     engine::RoutineHandle _touchHandler;
     engine::RoutineHandle _runningBurst;

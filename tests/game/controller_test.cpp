@@ -161,7 +161,7 @@ protected:
     // crosshair under it, and the rig: a controller with one model per weapon (those named in nearFight are
     // blade models), each muzzle 0.5 ahead of the rig and 0.2 below it. The first frame runs the starts.
     Controller* MakeRig(const std::vector<WeaponRow>& rows, const std::vector<int>& nearFight = {},
-                        bool withPlayer = false) {
+                        bool withPlayer = false, bool runStarts = true) {
         catalogue = world->CreateGameObject("DataGame")->AddComponent<Ostrevan::DataGame>();
         std::vector<Modules::Store::StoreWeaponSettings> records;
         for (const auto& row : rows) records.push_back(MakeWeapon(row));
@@ -207,7 +207,7 @@ protected:
         nlohmann::json components = {{{"type", "Controller"}}};
         if (withPlayer) components.insert(components.begin(), nlohmann::json{{"type", "Player"}});
         engine::GameObject* rig = Build({{"name", "Rig"}, {"components", components}, {"children", models}});
-        world->Step(kFrame60);
+        if (runStarts) world->Step(kFrame60);
         return rig ? rig->GetComponent<Controller>() : nullptr;
     }
 
@@ -533,6 +533,22 @@ TEST_F(ControllerTest, TheModelOfTheWeaponInUseIsSelectedByItsNumber) {
     EventManager::EmitEvent(Names::UPDATE_CONSTANTS);
     EXPECT_EQ(active(), (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not in the catalogue"));
+}
+
+TEST_F(ControllerTest, ARecordChangedBeforeTheStartIsSelectedByTheStartWithoutAnError) {
+    engine::LogCapture log;
+    Controller* controller = MakeRig({{"A", 0}, {"B", 1}}, {}, false, /*runStarts=*/false);
+    ASSERT_TRUE(controller);
+    // Enabled, not started: the models are not listed yet.
+    Saves::SelectedStoreItem().SetValue("B");
+    Saves::LevelUpgradeSpeed().SetValue(1);
+    EventManager::EmitEvent(Names::UPDATE_CONSTANTS);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no weapon model"));
+    world->Step(kFrame60);
+    EXPECT_EQ(controller->WeaponSelected(), Model(controller, 1));
+    EXPECT_TRUE(Model(controller, 1)->gameObject()->activeSelf());
+    EXPECT_FALSE(Model(controller, 0)->gameObject()->activeSelf());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 struct UpgradeCase {
