@@ -125,14 +125,26 @@ private:
 
 // This process's environment with the display set to `display` (DISPLAY=display; "" for no display at all:
 // neither DISPLAY nor WAYLAND_DISPLAY).
+// With a display, a sanitizer build of the game does not check for leaks at exit: the OpenGL driver is unloaded
+// before the check and leaves blocks the check can neither name nor tell from ours. Runs without a display, the
+// headless runs and the in-process tests keep the check (the interface drawer's own tests draw under it too).
 inline std::vector<std::string> EnvironmentWithDisplay(const std::string& display) {
     std::vector<std::string> env;
+    std::string asanOptions;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            asanOptions = entry.substr(13);
+            continue;
+        }
         env.push_back(entry);
     }
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    if (!display.empty()) {
+        env.push_back("DISPLAY=" + display);
+        asanOptions += (asanOptions.empty() ? "" : ":") + std::string("detect_leaks=0");
+    }
+    if (!asanOptions.empty()) env.push_back("ASAN_OPTIONS=" + asanOptions);
     return env;
 }
 
