@@ -41,6 +41,7 @@ constexpr double kFaultMessageSeconds = 5.0;
 Zentrik::TestBotOptions BotOptions(const Options& o) {
     Zentrik::TestBotOptions bot = Zentrik::TestBotOptions::Levels(o.botLevels);
     bot.loseEvery = o.botLoseEvery;
+    bot.holdFire = o.botHoldFire;
     return bot;
 }
 

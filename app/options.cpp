@@ -25,6 +25,7 @@ void PrintUsage() {
     std::fprintf(stderr,
                  "usage: zentrik [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
                  "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
+                 "               [--bot-hold-fire]\n"
                  "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n");
 }
 
@@ -66,6 +67,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             number(v, o.botLevels);
         } else if (a == "--bot-lose" && (v = value(i))) {
             number(v, o.botLoseEvery);
+        } else if (a == "--bot-hold-fire") {
+            o.bot = true;
+            o.botHoldFire = true;
         } else if (a == "--async-loads") {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {

@@ -19,6 +19,7 @@ struct Options {
     bool bot = false;
     int botLevels = 1;
     int botLoseEvery = 0;
+    bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
     bool asyncLoads = false;
     float videoSeconds = 0.0f;
     int windowWidth = 540; // the window's size in screen units (--window WxH)

@@ -76,7 +76,7 @@ void TestBot::Attach() {
 
 void TestBot::OnRunStarted() {
     ++_runs;
-    _losingRun = _options.loseEvery > 0 && _runs % _options.loseEvery == 0;
+    _losingRun = !_options.holdFire && _options.loseEvery > 0 && _runs % _options.loseEvery == 0;
     _lossesThisRun = 0;
     _activations = 0;
     _lossPending = false;
@@ -140,7 +140,7 @@ engine::Vector3 TestBot::AimPoint(EnemyPuppet& enemy) const {
 }
 
 void TestBot::Fight() {
-    if (_lossPending) return;
+    if (_lossPending || _options.holdFire) return;
     std::vector<EnemyPuppet*> targets;
     for (auto& ref : EnemyPuppet::EnemyPuppets())
         if (auto* enemy = ref.Get(); enemy && enemy->IsActivated() && enemy->HitPoints() > 0.0f)
@@ -209,18 +209,18 @@ void TestBot::Update() {
     using Ostrevan::PanelId;
     const auto panel = static_cast<PanelId>(ui->CurrentPanelId());
     switch (panel) {
-    case PanelId::GameStart:
-        TapOnCurrentPanel("StartButton");
-        break;
-    case PanelId::Gameplay:
-        Fight();
-        break;
-    case PanelId::GameplayLose:
-        TapOnCurrentPanel(_lossesThisRun >= 2 ? "GiveUpButton" : "ReviveButton");
-        break;
-    default:
-        TapOnCurrentPanel("ContinueButton");
-        break;
+        case PanelId::GameStart:
+            TapOnCurrentPanel("StartButton");
+            break;
+        case PanelId::Gameplay:
+            Fight();
+            break;
+        case PanelId::GameplayLose:
+            TapOnCurrentPanel(_options.holdFire || _lossesThisRun >= 2 ? "GiveUpButton" : "ReviveButton");
+            break;
+        default:
+            TapOnCurrentPanel("ContinueButton");
+            break;
     }
 }
 

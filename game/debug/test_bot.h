@@ -12,6 +12,8 @@
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
 // a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
 // while the panel stays; after three taps that never pressed the button, the bot logs an error once and leaves it).
+// With holdFire it never taps at an enemy and never plays the test hook: it waits for the enemies to reach the
+// player (or a hostage) and gives up on the lose panel, so every level with walking enemies is lost by contact.
 // Create it after the host booted; call Update after every frame. Main thread.
 #pragma once
 
@@ -35,10 +37,11 @@ namespace Zentrik {
 class EnemyPuppet;
 
 struct TestBotOptions {
-    int levels = 1;             // stop after this many level results
-    int loseEvery = 0;          // lose every K-th level run (0: never)
-    float tapInterval = 0.25f;  // game seconds between two taps
-    float clickDelay = 0.3f;    // real seconds between a button becoming clickable and the tap
+    int levels = 1;            // stop after this many level results
+    int loseEvery = 0;         // lose every K-th level run (0: never)
+    float tapInterval = 0.25f; // game seconds between two taps
+    float clickDelay = 0.3f;   // real seconds between a button becoming clickable and the tap
+    bool holdFire = false;     // tap to play, never fire, give up when the enemies end the attempt
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;

@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/puppet.h"
 #include "engine/render/material.h"
+#include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/rig_compinent.h"
@@ -22,7 +23,15 @@ struct EnemiesReflection {
             .Field("isLoopPatrul", &EnemyPuppet::isLoopPatrul)
             .Field("patrulPoints", &EnemyPuppet::patrulPoints)
             .Field("_materialsForDead", &EnemyPuppet::_materialsForDead)
-            .Field("_enableNailed", &EnemyPuppet::_enableNailed);
+            .Field("_enableNailed", &EnemyPuppet::_enableNailed)
+            // motion and contact
+            .Field("_pelvis", &EnemyPuppet::_pelvis)
+            .Field("_durationTimeCheckGround", &EnemyPuppet::_durationTimeCheckGround)
+            .Field("_durationTimeCheckGroundUP", &EnemyPuppet::_durationTimeCheckGroundUP);
+        r.Component<EnemyColliderHit>("EnemyColliderHit")
+            .Field("_distanceOnTrigger", &EnemyColliderHit::_distanceOnTrigger)
+            .Field("isNotAnimationCallback", &EnemyColliderHit::isNotAnimationCallback)
+            .Field("_anchorTransform", &EnemyColliderHit::_anchorTransform);
         r.Component<RigCompinent>("RigCompinent")
             .Field("isHead", &RigCompinent::isHead)
             .Field("isPelvis", &RigCompinent::isPelvis)

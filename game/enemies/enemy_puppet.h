@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -22,8 +23,13 @@ class Material;
 class Puppet;
 } // namespace engine
 
+namespace engine {
+class Animator;
+} // namespace engine
+
 namespace Zentrik {
 
+class EnemyColliderHit;
 class RigCompinent;
 
 class EnemyPuppet : public engine::Behaviour {
@@ -62,7 +68,8 @@ public:
     // The ragdoll driver, or null.
     engine::Puppet* GetPupet() const { return _puppet.Get(); }
 
-    // Walks the skeleton root along patrulPoints, _speedMove per physics step (nothing with fewer than 2 points).
+    // Walks the skeleton root along patrulPoints, _speedMove per physics step, turning 2 degrees a step toward each
+    // next way point (nothing with fewer than 2 points).
     virtual void StartPatrul();
     // Ends the patrol where it stands.
     void StopPatrul();
@@ -85,6 +92,31 @@ public:
     // After a defeat: 3 s later every body of the figure turns kinematic and its animators stop.
     virtual void SetFrosenState();
 
+    // --- Motion and contact (enemy_motion.cpp) ---
+    // The player rig's transform, or null.
+    static engine::Transform* DefaultTarget();
+    // Depth of the airborne test below the pelvis.
+    static constexpr float ALTITUDE_FOR_DEAD_ON_GROUND = 5.0f;
+    // The walk toward the target is held (it may have ended at once, before the enemy was activated).
+    bool IsWalking() const { return _corMove.State() != nullptr; }
+    // The enemy lies limp in the air and looks for ground.
+    bool IsAirborne() const { return _isChechGround; }
+    // Leaves the patrol and walks, unless a walk is already held; a hit calls it.
+    virtual void PatrulToMove();
+    // Ends the walk ("walk" off).
+    void StopMove();
+    // The body holds the skeleton's pose firmly (pin weight 0.6), as at the target.
+    void SetRagdollStatic();
+    // Gives the contact trigger among the children the stop and hold callbacks.
+    virtual void InitCallBackHit();
+    // Inverse of SetFrosenState: the bodies are simulated again and the animators run.
+    virtual void SetUnFrosenState();
+    // Names of this enemy's two ground updaters of the timer utility.
+    std::string TimeCheckGroundName() const;
+    std::string GroundUpName() const;
+    void OnDestroy() override;
+    // --- end of motion and contact ---
+
     // None for ordinary enemies; the ground and the flying boss override it.
     virtual BossKind Boss() const { return BossKind::None; }
     // The ground boss removes its small robots here (a revive keeps the boss and its health); others do nothing.
@@ -100,6 +132,30 @@ protected:
 
     engine::Routine Patrule();
     engine::Routine Frosen();
+
+    // --- Motion and contact (enemy_motion.cpp) ---
+    virtual engine::Routine Move();
+    virtual engine::Routine CheckOnGround();
+    engine::Routine EquateAnimationsGround(engine::Vector3 point);
+    engine::Routine TurnToward(engine::Vector3 point);
+    // One tick of the ground check; CheckOnGround runs it every 0.1 s.
+    void CheckGroundOnce();
+    // The airborne updater's frame: true when it ends.
+    bool LookForGround();
+    // Finds the animator and the contact trigger, wires the trigger and reads the walk mode.
+    void InitMotion();
+    engine::Ref<engine::Transform> _pelvis;
+    engine::Ref<engine::Animator> _anim;
+    engine::Ref<EnemyColliderHit> ech;
+    engine::RoutineHandle _corMove;
+    bool _moveTowardPlayer = true;
+    float _durationTimeCheckGround = 3.0f;
+    float _durationTimeCheckGroundUP = 5.0f;
+    bool _isChechGround = false;
+    float _lastPinWeight = 0.0f;
+    double _lastTimeCheckGround = 0.0;
+    double _lastTimeGroundUp = 0.0;
+    // --- end of motion and contact ---
 
     float _hitPoints = 5.0f;
     float _speedMove = 0.005f;

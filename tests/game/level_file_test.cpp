@@ -29,6 +29,7 @@
 #include "game/content/content_types.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_settings.h"
+#include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
 #include "game/game_types.h"
@@ -57,7 +58,7 @@ public:
             "children": [{"id": "head", "name": "Head", "children": [{"id": "eye", "name": "PointEye"}]}]}]})");
         Write("enemies/grunt.json", R"({"objects": [{"name": "grunt"}]})");
         Write("materials/stone.json", R"({"color": [0.5, 0.5, 0.5, 1]})");
-        Write("materials/hostage.json", R"({"color": [0.2, 0.45, 0.95, 1]})");  // the hostages' own colour
+        Write("materials/hostage.json", R"({"color": [0.2, 0.45, 0.95, 1]})"); // the hostages' own colour
     }
     ~LevelFileAssets() {
         std::error_code ignored;
@@ -532,7 +533,7 @@ TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndThe
     auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
                                            engine::TreeKind::Template, error);
     ASSERT_TRUE(figure) << error;
-    EXPECT_EQ(gunman->objects.size(), figure->objects.size()) << "every part of the figure, nothing more";
+    EXPECT_EQ(gunman->objects.size(), figure->objects.size() + 1) << "every part of the figure and the contact trigger";
     const int enemyLayer = engine::LayerMask::NameToLayer("ENEMY");
     ASSERT_GE(enemyLayer, 0);
     for (const engine::ObjectDef& o : gunman->objects) EXPECT_EQ(o.layer, enemyLayer) << o.name;
@@ -554,6 +555,8 @@ TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndThe
     engine::Transform* dummy = root->transform()->Find("_dummy");
     ASSERT_TRUE(dummy);
     EXPECT_EQ(enemy->AnimationTransform(), dummy);
+    ASSERT_TRUE(dummy->Find("contact"));
+    EXPECT_TRUE(dummy->Find("contact")->gameObject()->GetComponent<Zentrik::EnemyColliderHit>());
     // The first body part, which takes the pushes that move the whole body, is the pelvis.
     auto* firstPart = root->GetComponentInChildren<engine::Rigidbody>();
     ASSERT_TRUE(firstPart);

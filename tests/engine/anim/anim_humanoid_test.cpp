@@ -18,8 +18,8 @@ namespace {
 
 struct BoneDef {
     const char* name;
-    const char* parent;  // "" for the figure's root
-    Vector3 position;    // joint pivot, relative to the parent bone
+    const char* parent; // "" for the figure's root
+    Vector3 position;   // joint pivot, relative to the parent bone
 };
 
 // The humanoid skeleton under `_dummy`: bone origins at the joint pivots, rest rotations identity.
@@ -115,9 +115,9 @@ TEST_F(AnimHumanoidTest, ControllerHasTheGameParametersAndDrivesTheSkeleton) {
     const AnimatorController* controller = animator->runtimeController();
     ASSERT_TRUE(controller);
     const std::map<std::string, AnimatorParameterType> expected{
-        {"Shoot", AnimatorParameterType::Trigger}, {"Hit", AnimatorParameterType::Trigger},
-        {"GetUp", AnimatorParameterType::Trigger}, {"Walk", AnimatorParameterType::Bool},
-        {"Run", AnimatorParameterType::Bool},      {"Fly", AnimatorParameterType::Bool}};
+        {"Shoot", AnimatorParameterType::Trigger},     {"hit", AnimatorParameterType::Trigger},
+        {"gettingUp", AnimatorParameterType::Trigger}, {"walk", AnimatorParameterType::Bool},
+        {"Run", AnimatorParameterType::Bool},          {"Fly", AnimatorParameterType::Bool}};
     for (const auto& [name, type] : expected) {
         const int index = controller->FindParameter(name);
         ASSERT_GE(index, 0) << name;
@@ -130,7 +130,7 @@ TEST_F(AnimHumanoidTest, ControllerHasTheGameParametersAndDrivesTheSkeleton) {
     EXPECT_NEAR(bones.at("pelvis")->localPosition().y, 1.0f, 1e-5f);
 
     // Walking swings the left thigh forward and back by about 25 degrees (sin 25 = 0.42).
-    animator->SetBool("Walk", true);
+    animator->SetBool("walk", true);
     float forward = 0.0f, back = 0.0f;
     for (int i = 0; i < 128; ++i) {
         world.Step(dt);
@@ -142,7 +142,7 @@ TEST_F(AnimHumanoidTest, ControllerHasTheGameParametersAndDrivesTheSkeleton) {
     EXPECT_NEAR(back, -0.42f, 0.03f);
 
     // Shooting raises the right arm forward, then the figure goes back to its idle-and-walk cycle.
-    animator->SetBool("Walk", false);
+    animator->SetBool("walk", false);
     animator->SetTrigger("Shoot");
     for (int i = 0; i < 16; ++i) world.Step(dt);
     EXPECT_EQ(animator->CurrentClipName(), "shoot");
@@ -151,7 +151,7 @@ TEST_F(AnimHumanoidTest, ControllerHasTheGameParametersAndDrivesTheSkeleton) {
     EXPECT_EQ(animator->CurrentClipName(), "idle");
 
     // Getting up starts lying on the back (body along -z, low) and ends standing.
-    animator->SetTrigger("GetUp");
+    animator->SetTrigger("gettingUp");
     world.Step(dt);
     EXPECT_EQ(animator->CurrentClipName(), "getting_up");
     EXPECT_LT(Up("pelvis").z, -0.99f);
