@@ -3,8 +3,8 @@
 // activation, the pauses and delays of a win), losses open the lose panel once after a second, a revive resumes
 // the fight and giving up restarts the level, and the level analytics reach the journal, each followed by a flush.
 #include <algorithm>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -30,9 +30,9 @@ constexpr double kEps = 1e-4;
 struct Entry {
     long long frame = 0;
     double time = 0.0;
-    std::string kind;  // "event", "panel" or "hub"
-    std::string name;  // the event or callback name, or the panel id
-    json payload;      // the event's payload, the callback's arguments
+    std::string kind; // "event", "panel" or "hub"
+    std::string name; // the event or callback name, or the panel id
+    json payload;     // the event's payload, the callback's arguments
 };
 
 std::vector<Entry> ReadLog(const std::string& path) {
@@ -126,15 +126,17 @@ double WaitsOf(const json& station) {
 class LevelFlowRun {
 public:
     LevelFlowRun(std::vector<std::string> extra) {
-        std::vector<std::string> args{"--headless", "--assets", ZENTRIK_ASSETS_DIR, "--data-dir", _dir.Path(),
-                                      "--event-log", _dir.File("events.jsonl"), "--bot", "--frames", "400000"};
+        std::vector<std::string> args{"--headless", "--assets",    ZENTRIK_ASSETS_DIR,        "--data-dir",
+                                      _dir.Path(),  "--event-log", _dir.File("events.jsonl"), "--bot",
+                                      "--frames",   "400000"};
         args.insert(args.end(), extra.begin(), extra.end());
         exitCode = RunGame(args, _dir.File("output.txt"));
         output = ReadFile(_dir.File("output.txt"));
         log = ReadLog(_dir.File("events.jsonl"));
         // Parameter order matters here, so the journal keeps it.
         std::ifstream in(_dir.File("analytics.jsonl"));
-        for (std::string line; std::getline(in, line);) journal.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+        for (std::string line; std::getline(in, line);)
+            journal.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
         runs = SplitRuns(log);
     }
     int exitCode = -1;
@@ -293,8 +295,8 @@ TEST(LevelFlowTest, EachLevelRunFollowsTheTimelineOfAWin) {
         ++wins;
         std::vector<std::string> after;
         for (size_t j = i + 1; j < log.size() && !Is(log[j], "hub", "OnGameStart"); ++j)
-            if (Is(log[j], "event", "LEVEL_NEXT") || Is(log[j], "panel", "9") || Is(log[j], "hub", "OnLevelLoadAsync") ||
-                Is(log[j], "event", "LEVEL_DID_LOAD"))
+            if (Is(log[j], "event", "LEVEL_NEXT") || Is(log[j], "panel", "9") ||
+                Is(log[j], "hub", "OnLevelLoadAsync") || Is(log[j], "event", "LEVEL_DID_LOAD"))
                 after.push_back(log[j].name);
         EXPECT_EQ(after, (std::vector<std::string>{"LEVEL_NEXT", "9", "OnLevelLoadAsync", "LEVEL_DID_LOAD"}))
             << "after the WIN at frame " << log[i].frame;
@@ -329,12 +331,12 @@ TEST(LevelFlowTest, LossesReviveAndRestartAsTheRulesSay) {
         }
         // The revive: "LEVEL_RECOVER", the same station's enemies fall again and the walk goes on without a new
         // activation of that station.
-        const auto recover = std::find_if(e.begin(), e.end(), [](const Entry& x) { return Is(x, "event", "LEVEL_RECOVER"); });
+        const auto recover =
+            std::find_if(e.begin(), e.end(), [](const Entry& x) { return Is(x, "event", "LEVEL_RECOVER"); });
         ASSERT_NE(recover, e.end());
         const auto defeat = std::find_if(e.begin(), e.end(), [](const Entry& x) { return Is(x, "event", "DEFEATE"); });
-        const auto lostAt = std::find_if(std::make_reverse_iterator(defeat), e.rend(), [](const Entry& x) {
-            return Is(x, "event", "ACTIVATED_SPAWN_POINT");
-        });
+        const auto lostAt = std::find_if(std::make_reverse_iterator(defeat), e.rend(),
+                                         [](const Entry& x) { return Is(x, "event", "ACTIVATED_SPAWN_POINT"); });
         ASSERT_NE(lostAt, e.rend());
         bool killedAfterRevive = false, walkedOn = false;
         for (auto it = recover; it != e.end(); ++it) {
@@ -402,3 +404,27 @@ TEST(LevelFlowTest, LevelAnalyticsReachTheJournalInOrderEachFollowedByAFlush) {
 }
 
 } // namespace
+
+// A bot that never fires: the first level has a walking enemy, which reaches the player and ends the attempt by
+// contact (one "DEFEATE", the lose panel's reason 0); the bot gives up, and no shot is ever fired.
+TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndTheAttemptByContact) {
+    const LevelFlowRun run({"--bot-hold-fire", "--levels", "1", "--seed", "11"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.runs.size(), 1u);
+    const LevelRun& r = run.runs[0];
+    EXPECT_EQ(r.level, "Docks_01");
+    EXPECT_FALSE(r.won);
+    EXPECT_TRUE(r.gaveUp);
+    int defeats = 0;
+    int shots = 0;
+    std::vector<json> gameOvers;
+    for (const Entry& e : r.entries) {
+        defeats += Is(e, "event", "DEFEATE");
+        shots += Is(e, "event", "ON_SHOT");
+        if (Is(e, "hub", "OnGameOver")) gameOvers.push_back(e.payload);
+    }
+    EXPECT_EQ(defeats, 1);
+    EXPECT_EQ(shots, 0);
+    ASSERT_EQ(gameOvers.size(), 1u);
+    EXPECT_EQ(gameOvers[0], json::array({0}));
+}

@@ -200,6 +200,15 @@ INSTANTIATE_TEST_SUITE_P(Walks, EnemyWalkTest,
                                            WalkCase{"AfterTheFirstHitOnly", false, true, true, {0, 0, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EnemyMotionTest, AnEnemyStandingOnItsTargetKeepsItsFacing) {
+    MakeFloor();
+    Figure f = MakeFigure("E", engine::Vector3(0.0f), {{"_speedMove", 0.05}});
+    f.enemy->ActivatedEnemy(MakePoint("Target", engine::Vector3(1, 0, 0)));
+    Steps(40);
+    EXPECT_NEAR(glm::distance(f.dummy->position(), engine::Vector3(1, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(f.dummy->forward(), engine::Vector3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
 TEST_F(EnemyMotionTest, ADeadRagdollWalksNoMore) {
     MakeFloor();
     Figure f = MakeFigure("E", engine::Vector3(0.0f));
