@@ -31,6 +31,9 @@ constexpr float kDummyHeightInAir = 0.03f;
 constexpr float kDummyLiftOnGround = 0.03f;
 // Pin weight of a body that holds the skeleton's pose at the target.
 constexpr float kPinStatic = 0.6f;
+// A nailed enemy: its pin weight, and the hit points it keeps (still alive, killed by any hit).
+constexpr float kPinNailed = 0.8f;
+constexpr float kNailedHitPoints = 0.00001f;
 
 const engine::Vector3 kDown(0.0f, -1.0f, 0.0f);
 
@@ -259,6 +262,24 @@ void EnemyPuppet::OnDestroy() {
         w->timers().Stop(TimeCheckGroundName());
         w->timers().Stop(GroundUpName());
     }
+}
+
+void EnemyPuppet::SetNailed() {
+    _isNailed = true;
+    StopPatrul();
+    StopMove();
+    _speedMove = 0.0f;
+    if (engine::Transform* pelvis = _pelvis.Get()) _heightPelvis = pelvis->position();
+    if (auto* puppet = _puppet.Get()) puppet->SetPinWeight(kPinNailed);
+    if (_hitPoints > 0.0f) _hitPoints = kNailedHitPoints;
+}
+
+void EnemyPuppet::EqualDummy() {
+    engine::Transform* pelvis = _pelvis.Get();
+    engine::Transform* dummy = _dummy.Get();
+    if (!pelvis || !dummy) return;
+    const engine::Vector3 p = pelvis->position();
+    dummy->SetPosition(engine::Vector3(p.x, p.y - _heightPelvis.y + dummy->position().y, p.z));
 }
 
 void EnemyPuppet::SetFrosenState() {

@@ -88,7 +88,11 @@ public:
     bool EnableNailed() const { return _enableNailed; }
     // A part of the enemy is nailed to a wall.
     bool IsNailed() const { return _isNailed; }
-    void SetNailed() { _isNailed = true; }
+    // A part was nailed for the first time: the enemy stops for good, its body holds firmly (pin weight 0.8) and it
+    // keeps only a trace of hit points, so the next hit kills it.
+    virtual void SetNailed();
+    // Keeps the skeleton under the nailed pelvis.
+    virtual void EqualDummy();
     // After a defeat: 3 s later every body of the figure turns kinematic and its animators stop.
     virtual void SetFrosenState();
 
@@ -155,6 +159,7 @@ protected:
     float _lastPinWeight = 0.0f;
     double _lastTimeCheckGround = 0.0;
     double _lastTimeGroundUp = 0.0;
+    engine::Vector3 _heightPelvis{0.0f};
     // --- end of motion and contact ---
 
     float _hitPoints = 5.0f;

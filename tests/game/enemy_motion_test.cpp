@@ -293,6 +293,28 @@ TEST_F(EnemyMotionTest, AnEnemyAirborneLongerThanItsLimitDies) {
     EXPECT_TRUE(world->timers().IsRunning(other.enemy->GroundUpName()));
 }
 
+TEST_F(EnemyMotionTest, ANailedEnemyStopsForGoodAndDiesOnTheNextHit) {
+    MakeFloor();
+    Figure f = MakeFigure("E", engine::Vector3(0.0f), {{"_hitPoints", 3.0}});
+    f.enemy->ActivatedEnemy(MakePoint("Target", engine::Vector3(0, 0, 10)));
+    Steps(10);
+    f.enemy->SetNailed();
+    EXPECT_TRUE(f.enemy->IsNailed());
+    EXPECT_FLOAT_EQ(f.enemy->HitPoints(), 0.00001f);
+    EXPECT_FLOAT_EQ(f.puppet->pinWeight(), 0.8f);
+    EXPECT_FALSE(f.enemy->IsWalking());
+    f.enemy->PatrulToMove();
+    const engine::Vector3 at = f.dummy->position();
+    Steps(20);
+    EXPECT_EQ(f.dummy->position(), at) << "its speed is 0";
+    // The pinned pelvis sinks 0.2 and slides: the skeleton stays under it.
+    f.pelvis->SetPosition(engine::Vector3(0.5f, 0.8f, 0.0f));
+    f.enemy->EqualDummy();
+    EXPECT_NEAR(glm::distance(f.dummy->position(), engine::Vector3(0.5f, at.y - 0.2f, 0.0f)), 0.0f, 1e-5f);
+    f.enemy->OnHitCallBack(0.01f, engine::Vector3(0.0f), nullptr);
+    EXPECT_TRUE(f.enemy->DidKill());
+}
+
 // --- Contact ---
 
 TEST_F(EnemyMotionTest, TwoEnemiesReachingThePlayerTogetherDefeatItOnce) {
