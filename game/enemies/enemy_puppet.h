@@ -97,6 +97,11 @@ public:
     virtual void SetFrosenState();
 
     // --- Motion and contact (enemy_motion.cpp) ---
+    // The enemy moves its skeleton root a fixed distance per physics step (the body follows with the pin weight):
+    // activated with selfAggre, or hit, it walks to its target; its contact trigger stops it there and strikes.
+    // Every 0.1 s it checks the ground under the pelvis: none within 10 units kills it (with its award); none within
+    // 5 makes it limp until it finds ground again ("gettingUp", the root held at the ground for
+    // _durationTimeCheckGroundUP s) or until _durationTimeCheckGround s have passed (killed).
     // The player rig's transform, or null.
     static engine::Transform* DefaultTarget();
     // Depth of the airborne test below the pelvis.
