@@ -427,4 +427,6 @@ TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndTheAttemptByContact) {
     EXPECT_EQ(shots, 0);
     ASSERT_EQ(gameOvers.size(), 1u);
     EXPECT_EQ(gameOvers[0], json::array({0}));
+    // The strike's triggers are the figure's and the camera's own: nothing is ignored on the way.
+    EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
 }
