@@ -149,7 +149,10 @@ bool Compile(GLenum kind, const char* source, const char* name, GLuint& out, std
     return false;
 }
 
-GLuint Link(const char* vertex, const char* fragment, const char* name, std::string* error) {
+
+} // namespace
+
+unsigned int LinkGlProgram(const char* vertex, const char* fragment, const char* name, std::string* error) {
     GLuint vs = 0, fs = 0;
     if (!Compile(GL_VERTEX_SHADER, vertex, name, vs, error)) return 0;
     if (!Compile(GL_FRAGMENT_SHADER, fragment, name, fs, error)) {
@@ -172,8 +175,6 @@ GLuint Link(const char* vertex, const char* fragment, const char* name, std::str
     return 0;
 }
 
-} // namespace
-
 bool BuildGlPrograms(GlPrograms& out, std::string* error) {
     bool ok = true;
     for (int textured = 0; textured < 2 && ok; ++textured)
@@ -182,11 +183,11 @@ bool BuildGlPrograms(GlPrograms& out, std::string* error) {
                                      "\n#define FOG_MODE " + std::to_string(fog) + "\n";
             const std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
             GLuint& program = out.mesh[MeshVariant(textured != 0, fog)];
-            program = Link(vs.c_str(), fs.c_str(), "mesh", error);
+            program = LinkGlProgram(vs.c_str(), fs.c_str(), "mesh", error);
             ok = program != 0;
         }
-    if (ok) out.ribbon = Link(kRibbonVertex, kRibbonFragment, "ribbon", error);
-    if (out.ribbon) out.effect = Link(kEffectVertex, kEffectFragment, "effect", error);
+    if (ok) out.ribbon = LinkGlProgram(kRibbonVertex, kRibbonFragment, "ribbon", error);
+    if (out.ribbon) out.effect = LinkGlProgram(kEffectVertex, kEffectFragment, "effect", error);
     if (out.effect) return true;
     DeleteGlPrograms(out);
     return false;

@@ -17,6 +17,9 @@ struct GlPrograms {
     unsigned int effect = 0;
 };
 
+// Compiles and links one program from GLSL sources; 0 with *error naming it (name) and the compiler's words.
+unsigned int LinkGlProgram(const char* vertex, const char* fragment, const char* name, std::string* error);
+
 // Builds every program; false with *error naming the one that failed and the compiler's words.
 bool BuildGlPrograms(GlPrograms& out, std::string* error);
 void DeleteGlPrograms(GlPrograms& programs);

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gl/gl_font.h"
+#include "engine/render/gl/gl_shaders.h"
 #include "engine/render/gl/gl_texture.h"
 #include "engine/render/gl/image_fill.h"
 #include "engine/render/gl/text_layout.h"
@@ -56,44 +57,6 @@ struct Batch {
 
 unsigned char ToByte(float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-GLuint CompileShader(GLenum kind, const char* source, std::string* error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    if (error) *error = std::string("interface shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-}
-
-GLuint LinkProgram(std::string* error) {
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vertex) return 0;
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fragment) {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    if (error) *error = std::string("interface shader: ") + log;
-    glDeleteProgram(program);
-    return 0;
-}
-
 class UiRenderer : public GlUiRenderer {
 public:
     UiRenderer(GlTextureCache& textures, std::unique_ptr<GlFont> font) : _textures(textures), _font(std::move(font)) {}
@@ -106,7 +69,7 @@ public:
     }
 
     bool Init(std::string* error) {
-        _program = LinkProgram(error);
+        _program = LinkGlProgram(kVertexShader, kFragmentShader, "interface", error);
         if (!_program) return false;
         _uTransform = glGetUniformLocation(_program, "uTransform");
         glUseProgram(_program);
