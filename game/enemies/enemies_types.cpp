@@ -1,10 +1,13 @@
 #include "game/enemies/enemies_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/puppet.h"
 #include "engine/render/material.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/equipment.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/rig_compinent.h"
 
@@ -22,7 +25,16 @@ struct EnemiesReflection {
             .Field("isLoopPatrul", &EnemyPuppet::isLoopPatrul)
             .Field("patrulPoints", &EnemyPuppet::patrulPoints)
             .Field("_materialsForDead", &EnemyPuppet::_materialsForDead)
-            .Field("_enableNailed", &EnemyPuppet::_enableNailed);
+            .Field("_enableNailed", &EnemyPuppet::_enableNailed)
+            .Field("_countShotOnHeadForDead", &EnemyPuppet::_countShotOnHeadForDead)
+            .Field("_curvePin", &EnemyPuppet::_curvePin)
+            .Field("_deltaGrowingTimeAfterHit", &EnemyPuppet::_deltaGrowingTimeAfterHit)
+            .Field("_forceUpOnHit", &EnemyPuppet::_forceUpOnHit)
+            .Field("_forceModeUpOnHit", &EnemyPuppet::_forceModeUpOnHit)
+            .Field("_movePositionUpOnHit", &EnemyPuppet::_movePositionUpOnHit)
+            .Field("_pelvis", &EnemyPuppet::_pelvis)
+            .Field("_animSuw", &EnemyPuppet::_animSuw)
+            .Field("_constaceForce", &EnemyPuppet::_constaceForce);
         r.Component<RigCompinent>("RigCompinent")
             .Field("isHead", &RigCompinent::isHead)
             .Field("isPelvis", &RigCompinent::isPelvis)
@@ -41,7 +53,19 @@ struct EnemiesReflection {
             .Field("_impulceHand", &RigCompinent::_impulceHand)
             .Field("_impulcePelvis", &RigCompinent::_impulcePelvis)
             .Field("_impulceLegs", &RigCompinent::_impulceLegs)
-            .Field("_impulceHead", &RigCompinent::_impulceHead);
+            .Field("_impulceHead", &RigCompinent::_impulceHead)
+            .Field("_impulceArmor", &RigCompinent::_impulceArmor);
+        r.Struct<Equipment>("Equipment")
+            .Field("_maxHealth", &Equipment::_maxHealth)
+            .Field("_impulceArmorBreak", &Equipment::_impulceArmorBreak)
+            .Field("_parentCollider", &Equipment::_parentCollider);
+        r.Component<Helmet>("Helmet")
+            .Base<Equipment>()
+            .Field("_timerDestoy", &Helmet::_timerDestoy)
+            .Field("_timerStartScale", &Helmet::_timerStartScale)
+            .Field("_speedScale", &Helmet::_speedScale)
+            .Field("_childrenCollider", &Helmet::_childrenCollider)
+            .Field("isRandomRotationHit", &Helmet::isRandomRotationHit);
         r.Component<Hostage>("Hostage");
     }
 };
