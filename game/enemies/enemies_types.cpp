@@ -9,6 +9,7 @@
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/rig_call_back.h"
 #include "game/enemies/rig_compinent.h"
 
 namespace Zentrik {
@@ -67,6 +68,7 @@ struct EnemiesReflection {
             .Field("_childrenCollider", &Helmet::_childrenCollider)
             .Field("isRandomRotationHit", &Helmet::isRandomRotationHit);
         r.Component<Hostage>("Hostage");
+        r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
     }
 };
 

@@ -6,10 +6,10 @@
 // lets the ragdoll fall and emits "ON_KILL_ENEMY" with the enemy. A hit on a body part (OnHitCallBack) costs the
 // scaled damage, or, on an armour piece, one point of the piece and nothing of the enemy; the head also counts down
 // _countShotOnHeadForDead, and either count at 0 kills. Every hit draws the first body part toward the target and
-// runs the reaction of the weapon in use (shotgun ids 3 and 7, close range for the other ids 0 to 12, none else). The level flow sets the patrol fields before
-// StartPatrul and freezes the station's enemies on a defeat. The two bosses answer Boss() and KillSmallRobot(),
-// which is how a station's rebuild after a revive keeps them. Main thread only. Hold enemies as Ref, never as raw
-// pointers across frames: a station's reload destroys them.
+// runs the reaction of the weapon in use (shotgun ids 3 and 7, close range for the other ids 0 to 12, none else). The
+// level flow sets the patrol fields before StartPatrul and freezes the station's enemies on a defeat. The two bosses
+// answer Boss() and KillSmallRobot(), which is how a station's rebuild after a revive keeps them. Main thread only.
+// Hold enemies as Ref, never as raw pointers across frames: a station's reload destroys them.
 #pragma once
 
 #include <functional>

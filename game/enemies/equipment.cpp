@@ -90,6 +90,19 @@ void Helmet::DestroyEqipment() {
     if (gameObject()->activeInHierarchy()) StartCoroutine(ShrinkAndHide());
 }
 
+void Helmet::Update() {
+    if (IsAlive() || _settled) return;
+    const int floor = engine::LayerMask::GetMask({"FLOOR"});
+    if (floor == 0 || !engine::Physics::Raycast(transform()->position(), {0, -1, 0}, kGroundedDistance, floor)) return;
+    _settled = true;
+    if (engine::Rigidbody* rb = _rigidbodyEquipment.Get()) rb->SetDrag(0.0f);
+    engine::Collider* child = _childrenCollider.Get();
+    if (child) child->SetEnabled(false);
+    for (auto* hinge : gameObject()->GetComponentsInChildren<engine::HingeJoint>(true)) engine::Destroy(hinge);
+    if (child)
+        if (auto* body = child->GetComponent<engine::Rigidbody>()) body->SetIsKinematic(true);
+}
+
 engine::Routine Helmet::ShrinkAndHide() {
     // Each broken helmet runs its own shrink, so destroying one never stops another's.
     float waited = 0.0f;

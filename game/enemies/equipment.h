@@ -70,6 +70,9 @@ public:
     static inline const engine::Vector3 RANDOM_ROTATION_OBJECT{7.0f, 20.0f, 8.0f};
 
     void Start() override;
+    // While broken: once the floor is within 0.5 below, the helmet settles (no drag, its child collider and hinges
+    // gone, the child's body kinematic).
+    void Update() override;
     void OnHit(int damage, const engine::Vector3& impulse) override;
 
 protected:
@@ -86,6 +89,7 @@ protected:
     float _speedScale = 0.2f;
     engine::Ref<engine::Collider> _childrenCollider;
     bool isRandomRotationHit = false;
+    bool _settled = false;
 };
 
 } // namespace Zentrik
