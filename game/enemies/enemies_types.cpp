@@ -34,6 +34,7 @@ struct EnemiesReflection {
             .Field("_forceModeUpOnHit", &EnemyPuppet::_forceModeUpOnHit)
             .Field("_movePositionUpOnHit", &EnemyPuppet::_movePositionUpOnHit)
             .Field("_pelvis", &EnemyPuppet::_pelvis)
+            .Field("_particlesOil", &EnemyPuppet::_particlesOil)
             .Field("_animSuw", &EnemyPuppet::_animSuw)
             .Field("_constaceForce", &EnemyPuppet::_constaceForce);
         r.Component<RigCompinent>("RigCompinent")

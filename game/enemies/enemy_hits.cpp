@@ -14,6 +14,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/combat/surfaces.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/rig_compinent.h"
 #include "game/level/data_game.h"
@@ -31,6 +32,9 @@ using Modules::Saves::Saves;
 // Weapon numbers the reactions know; the shotgun ones among them.
 constexpr int kLastWeaponId = 12;
 constexpr int kShotgunIds[] = {3, 7};
+
+// How far below a pelvis the floor for the oil puddle is looked for.
+constexpr float kOilRayLength = 3.0f;
 
 // Steps the skeleton is kept under the pelvis of a dead body.
 constexpr int kEquateSteps = 1000;
@@ -129,7 +133,8 @@ void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3& impulse, Ri
     if (_hitPoints <= 0.0f || _countShotOnHeadForDead <= 0.0f) {
         Kill();
         if (HitHandler lastHit = _onLastHit) lastHit(damage, impulse, part);
-        // The "HEADSHOT" popup and the oil puddle of a head-shot kill are the effects' own.
+        // A head-shot kill pours oil (the "HEADSHOT" popup belongs to the floating texts).
+        if (head) TryPourOutParticleOil();
     }
     // Every hit, the killing one too, draws the first body part toward the target.
     if (engine::Rigidbody* first = FirstBody()) {
@@ -142,6 +147,22 @@ void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3& impulse, Ri
     }
     if (_isNailed) return;
     if (HitHandler handler = _onHitHandler) handler(damage, impulse, part);
+}
+
+void EnemyPuppet::TryPourOutParticleOil() {
+    if (_particlesOil.empty()) return;
+    const int floor = engine::LayerMask::GetMask({"FLOOR"});
+    for (const auto& ref : _rigs) {
+        RigCompinent* part = ref.Get();
+        if (!part || !part->isPelvis) continue;
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(part->transform()->position(), {0, -1, 0}, hit, kOilRayLength, floor)) continue;
+        engine::GameObject* puddle = _particlesOil.Spawn(EffectParent(*world()), hit.point);
+        if (!puddle || !hit.collider) continue;
+        // The puddle stays with what it lies on.
+        engine::Transform* ground = hit.collider->transform()->parent();
+        puddle->transform()->SetParent(ground, true);
+    }
 }
 
 void EnemyPuppet::OnHitHandlerNearFight(float, const engine::Vector3&, RigCompinent* part) {

@@ -23,6 +23,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/routine.h"
+#include "game/combat/prefab.h"
 
 namespace engine {
 class Animator;
@@ -188,7 +189,11 @@ protected:
     float PinWeight() const;
     void SetConstantForces(bool toDefault);
 
+    // Pours the oil puddle on the floor under every pelvis part (a head-shot kill).
+    void TryPourOutParticleOil();
+
     float _countShotOnHeadForDead = 3.0f;
+    Prefab _particlesOil;
     engine::AnimationCurve _curvePin = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     float _deltaGrowingTimeAfterHit = 0.02f;
     float _forceUpOnHit = 0.0f;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/event_names.h"
@@ -64,7 +67,7 @@ protected:
 
     void Select(const std::string& weapon) { Modules::Saves::Saves::SelectedStoreItem().SetValue(weapon); }
 
-    EnemyPuppet* MakeEnemy(const std::string& armour = "Helmet") {
+    EnemyPuppet* MakeEnemy(const std::string& armour = "Helmet", json extraFields = json::object()) {
         const json armourFields = {{"_maxHealth", 2},
                                    {"_impulceArmorBreak", 5},
                                    {"_parentCollider", {{"ref", "Head"}, {"component", "BoxCollider"}}}};
@@ -73,18 +76,16 @@ protected:
             {"name", "Holder"},
             {"children",
              {Body("Helmet", {0, 2, 0}, json::object(), json::array({{{"type", armour}, {"fields", armourFields}}}))}}};
+        json fields = {{"_hitPoints", 100.0},
+                       {"_countShotOnHeadForDead", 2.0},
+                       {"_award", 10},
+                       {"_puppet", {{"ref", "enemy"}, {"component", "Puppet"}}}};
+        fields.update(extraFields);
         Build({{"id", "enemy"},
                {"name", "Enemy"},
-               {"components",
-                {{{"type", "Puppet"}},
-                 {{"type", "ProbeEnemy"},
-                  {"fields",
-                   {{"_hitPoints", 100.0},
-                    {"_countShotOnHeadForDead", 2.0},
-                    {"_award", 10},
-                    {"_puppet", {{"ref", "enemy"}, {"component", "Puppet"}}}}}}}},
+               {"components", {{{"type", "Puppet"}}, {{"type", "ProbeEnemy"}, {"fields", fields}}}},
                {"children",
-                {Body("Torso", {0, 1, 0}, {{"isChest", true}, {"_coeffdamag", 1.5}}),
+                {Body("Torso", {0, 1, 0}, {{"isChest", true}, {"isPelvis", true}, {"_coeffdamag", 1.5}}),
                  Body("Head", {3, 1, 0}, {{"isHead", true}, {"_coeffdamag", 2.0}}, json::array(), {helmet}),
                  Body("Leg", {6, 1, 0},
                       {{"isLegsR", true},
@@ -272,6 +273,39 @@ TEST_F(EnemyHitsTest, ABrokenArmourPieceBreaksOnce) {
     for (int i = 0; i < 4; ++i) Part("Helmet")->Hit(1, {0, 0, 1});
     EXPECT_EQ(Find<CountingArmour>("Helmet")->breaks, 1);
     EXPECT_EQ(enemy->HitPoints(), 100.0f);
+}
+
+// Oil runs out on the floor under the pelvis on a head-shot kill only, and stays with what it lies on.
+TEST_F(EnemyHitsTest, AHeadShotKillPoursOilUnderThePelvis) {
+    const std::string assets = engine::Application::assetsPath();
+    std::filesystem::create_directories(assets + "/project");
+    std::filesystem::create_directories(assets + "/effects");
+    std::ofstream(assets + "/project/layers.json")
+        << json{{"layers", {{{"index", 0}, {"name", "Default"}}, {{"index", 11}, {"name", "FLOOR"}}}}}.dump();
+    std::ofstream(assets + "/effects/oil.json") << json{{"objects", {{{"name", "Oil"}}}}}.dump();
+    engine::PhysicsLayers::Load(assets + "/project/layers.json");
+    Build({{"name", "Stage"},
+           {"children",
+            {{{"name", "Ground"},
+              {"layer", 11},
+              {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 0.2, 40}}}}}}}}}}});
+    for (const char* killer : {"Torso", "Head"}) {
+        SCOPED_TRACE(killer);
+        EnemyPuppet* enemy = MakeEnemy("Helmet", {{"_particlesOil", {{"asset", "effects/oil.json"}}}});
+        Part(killer)->Hit(1000, {0, 0, 1});
+        if (std::string(killer) == "Head") Part(killer)->Hit(1, {0, 0, 1});
+        ASSERT_TRUE(enemy->DidKill());
+        engine::GameObject* oil = world->Find("Oil(Clone)");
+        if (std::string(killer) == "Torso") {
+            EXPECT_EQ(oil, nullptr);
+        } else {
+            ASSERT_NE(oil, nullptr);
+            EXPECT_EQ(oil->transform()->parent(), world->Find("Stage")->transform());
+            EXPECT_NEAR(oil->transform()->position().y, 0.1f, 1e-3f);
+        }
+        world->Destroy(enemy->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(EnemyHitsTest, TheBeamLetsTheFigureGoLimpWithoutPaying) {
