@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
+#include "game/enemies/hit_multi_particles.h"
 #include "game/enemies/hostage.h"
 #include "game/enemies/rig_call_back.h"
 #include "game/enemies/rig_compinent.h"
@@ -68,6 +69,13 @@ struct EnemiesReflection {
             .Field("_speedScale", &Helmet::_speedScale)
             .Field("_childrenCollider", &Helmet::_childrenCollider)
             .Field("isRandomRotationHit", &Helmet::isRandomRotationHit);
+        r.Component<HitMultiParticles>("HitMultiParticles")
+            .Field("_particleOil", &HitMultiParticles::_particleOil)
+            .Field("_particleSparks", &HitMultiParticles::_particleSparks)
+            .Field("_particleDeath", &HitMultiParticles::_particleDeath)
+            .Field("_decale", &HitMultiParticles::_decale)
+            .Field("_colliderTrigger", &HitMultiParticles::_colliderTrigger)
+            .Field("_boneAnimation", &HitMultiParticles::_boneAnimation);
         r.Component<Hostage>("Hostage");
         r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
     }

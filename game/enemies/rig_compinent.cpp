@@ -9,6 +9,7 @@
 #include "game/combat/surfaces.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
+#include "game/enemies/hit_multi_particles.h"
 
 namespace Zentrik {
 
@@ -25,6 +26,8 @@ void RigCompinent::InitComponent(HitCallBack callback, EnemyPuppet* owner) {
     _armor = GetComponent<Equipment>();
     isEquipment = static_cast<bool>(_armor);
     _selfEnemyPuppet = owner;
+    _hitMultiParticles = GetComponent<HitMultiParticles>();
+    if (HitMultiParticles* effects = _hitMultiParticles.Get()) effects->Init(this, owner);
 }
 
 Equipment* RigCompinent::Armor() const { return _armor.Get(); }
@@ -97,6 +100,10 @@ void RigCompinent::EqualBone() {
 }
 
 void RigCompinent::HitParticles(engine::Transform* pointHit) {
+    if (HitMultiParticles* effects = _hitMultiParticles.Get()) {
+        effects->HitParticles(pointHit, EnemyHitPoints());
+        return;
+    }
     if (!pointHit || _prefParticles.empty() || EnemyHitPoints() <= 0.0f) return;
     engine::GameObject* effect = _prefParticles.Spawn(EffectParent(*world()), pointHit->position());
     if (!effect) return;

@@ -5,9 +5,10 @@
 // their listed colliders off for 0.3 s; a nailed part is not pushed; an armour piece gets 3 along the shot and its
 // break impulse up, as impulses, and nothing else): a push of v with coefficient k adds the
 // force v / 30000 x k. When the enemy dies (SetStateKill) the part moves to layer "DEAD" and forwards nothing.
-// The hit effect is the part's particle template, made while the enemy lives, facing the camera. A blade can nail
-// the part to a wall (not a leg, not an armour piece): the enemy counts as nailed, dies 6 s after its first nailed
-// part, and the part is drawn to the nail point 0.065 per physics step and held there. Main thread only.
+// The hit effect is the part's HitMultiParticles when it has one, else its particle template, made while the enemy
+// lives, facing the camera. A blade can nail the part to a wall (not a leg, not an armour piece): the enemy counts as
+// nailed, dies 6 s after its first nailed part, and the part is drawn to the nail point 0.065 per physics step and held
+// there. Main thread only.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@ namespace Zentrik {
 
 class EnemyPuppet;
 class Equipment;
+class HitMultiParticles;
 
 class RigCompinent : public engine::Behaviour, public IBodyPart, public IHitParticles, public INeiledly {
 public:
@@ -105,6 +107,7 @@ private:
     engine::Ref<EnemyPuppet> _selfEnemyPuppet;
     engine::Ref<engine::Rigidbody> _rb;
     engine::Ref<Equipment> _armor;
+    engine::Ref<HitMultiParticles> _hitMultiParticles;
     engine::RoutineHandle _corFootDisabel;
     bool _selfNailed = false;
     engine::Vector3 _nailedPosition{0.0f};

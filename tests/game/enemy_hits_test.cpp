@@ -67,7 +67,8 @@ protected:
 
     void Select(const std::string& weapon) { Modules::Saves::Saves::SelectedStoreItem().SetValue(weapon); }
 
-    EnemyPuppet* MakeEnemy(const std::string& armour = "Helmet", json extraFields = json::object()) {
+    EnemyPuppet* MakeEnemy(const std::string& armour = "Helmet", json extraFields = json::object(),
+                           json headExtra = json::array()) {
         const json armourFields = {{"_maxHealth", 2},
                                    {"_impulceArmorBreak", 5},
                                    {"_parentCollider", {{"ref", "Head"}, {"component", "BoxCollider"}}}};
@@ -86,7 +87,7 @@ protected:
                {"components", {{{"type", "Puppet"}}, {{"type", "ProbeEnemy"}, {"fields", fields}}}},
                {"children",
                 {Body("Torso", {0, 1, 0}, {{"isChest", true}, {"isPelvis", true}, {"_coeffdamag", 1.5}}),
-                 Body("Head", {3, 1, 0}, {{"isHead", true}, {"_coeffdamag", 2.0}}, json::array(), {helmet}),
+                 Body("Head", {3, 1, 0}, {{"isHead", true}, {"_coeffdamag", 2.0}}, headExtra, {helmet}),
                  Body("Leg", {6, 1, 0},
                       {{"isLegsR", true},
                        {"_collidersForDisableAfterHit", {{{"ref", "Leg"}, {"component", "BoxCollider"}}}}})}}});
@@ -94,6 +95,27 @@ protected:
         return Find<ProbeEnemy>("Enemy");
     }
     RigCompinent* Part(const std::string& name) { return Find<RigCompinent>(name); }
+    // The game's layers that the effects look for, and empty effect templates under effects/.
+    void UseLayersAndEffects() {
+        const std::string assets = engine::Application::assetsPath();
+        std::filesystem::create_directories(assets + "/project");
+        std::filesystem::create_directories(assets + "/effects");
+        std::ofstream(assets + "/project/layers.json") << json{
+            {"layers",
+             {{{"index", 0}, {"name", "Default"}},
+              {{"index", 11}, {"name", "FLOOR"}},
+              {{"index", 12}, {"name", "BULLET"}},
+              {{"index", 15}, {"name", "DECALE_COLLIDER"}}}}}.dump();
+        for (const char* effect : {"oil", "sparks", "death"})
+            std::ofstream(assets + "/effects/" + effect + ".json") << json{{"objects", {{{"name", effect}}}}}.dump();
+        engine::PhysicsLayers::Load(assets + "/project/layers.json");
+    }
+    int Named(const std::string& name) const {
+        int count = 0;
+        for (engine::GameObject* root : world->AllRoots())
+            root->VisitSubtree([&](engine::GameObject* go) { count += go->name() == name + "(Clone)"; });
+        return count;
+    }
     engine::Rigidbody* BodyOf(const std::string& name) { return Find<engine::Rigidbody>(name); }
     size_t Count(const char* event) const { return EventsNamed(event).size(); }
 };
@@ -277,13 +299,7 @@ TEST_F(EnemyHitsTest, ABrokenArmourPieceBreaksOnce) {
 
 // Oil runs out on the floor under the pelvis on a head-shot kill only, and stays with what it lies on.
 TEST_F(EnemyHitsTest, AHeadShotKillPoursOilUnderThePelvis) {
-    const std::string assets = engine::Application::assetsPath();
-    std::filesystem::create_directories(assets + "/project");
-    std::filesystem::create_directories(assets + "/effects");
-    std::ofstream(assets + "/project/layers.json")
-        << json{{"layers", {{{"index", 0}, {"name", "Default"}}, {{"index", 11}, {"name", "FLOOR"}}}}}.dump();
-    std::ofstream(assets + "/effects/oil.json") << json{{"objects", {{{"name", "Oil"}}}}}.dump();
-    engine::PhysicsLayers::Load(assets + "/project/layers.json");
+    UseLayersAndEffects();
     Build({{"name", "Stage"},
            {"children",
             {{{"name", "Ground"},
@@ -295,7 +311,7 @@ TEST_F(EnemyHitsTest, AHeadShotKillPoursOilUnderThePelvis) {
         Part(killer)->Hit(1000, {0, 0, 1});
         if (std::string(killer) == "Head") Part(killer)->Hit(1, {0, 0, 1});
         ASSERT_TRUE(enemy->DidKill());
-        engine::GameObject* oil = world->Find("Oil(Clone)");
+        engine::GameObject* oil = world->Find("oil(Clone)");
         if (std::string(killer) == "Torso") {
             EXPECT_EQ(oil, nullptr);
         } else {
@@ -306,6 +322,27 @@ TEST_F(EnemyHitsTest, AHeadShotKillPoursOilUnderThePelvis) {
         world->Destroy(enemy->gameObject());
         Frames(1);
     }
+}
+
+// A bullet off the skin strikes sparks; the head-shot kill shows the death effect once, later bullets sparks again.
+TEST_F(EnemyHitsTest, TheHeadShotDeathEffectShowsOnce) {
+    UseLayersAndEffects();
+    MakeEnemy("Helmet", json::object(),
+              json::array({{{"type", "HitMultiParticles"},
+                            {"fields",
+                             {{"_particleOil", {{"asset", "effects/oil.json"}}},
+                              {"_particleSparks", {{"asset", "effects/sparks.json"}}},
+                              {"_particleDeath", {{"asset", "effects/death.json"}}}}}}}));
+    Build({{"name", "Shot"}, {"layer", 12}, {"transform", {{"position", {3, 1, -0.5}}}}});
+    engine::Transform* shot = world->Find("Shot")->transform();
+    Part("Head")->HitParticles(shot);
+    EXPECT_EQ(Named("sparks"), 1);
+    Part("Head")->Hit(1000, {0, 0, 1});
+    Part("Head")->HitParticles(shot);
+    Part("Head")->HitParticles(shot);
+    EXPECT_EQ(Named("death"), 1);
+    EXPECT_EQ(Named("sparks"), 2);
+    EXPECT_EQ(Named("oil"), 0) << "no skin behind the point";
 }
 
 TEST_F(EnemyHitsTest, TheBeamLetsTheFigureGoLimpWithoutPaying) {
