@@ -191,7 +191,8 @@ void EnemyPuppet::OnHitHandlerShotgun(float, const engine::Vector3&, RigCompinen
 engine::Routine EnemyPuppet::NearFightReaction() {
     SetPinWeight(0.0f);
     co_await engine::WaitForSeconds(0.3f);
-    SetConstantForces(true);
+    // The reaction also runs on the killing hit; a corpse keeps its constant forces off.
+    if (!_didKill) SetConstantForces(true);
     co_await engine::WaitForSeconds(1.2f);
     SkeletonUnderPelvis();
     for (float t = 0.0f; t < 1.0f; t += _deltaGrowingTimeAfterHit) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
@@ -80,13 +81,15 @@ protected:
         json fields = {{"_hitPoints", 100.0},
                        {"_countShotOnHeadForDead", 2.0},
                        {"_award", 10},
-                       {"_puppet", {{"ref", "enemy"}, {"component", "Puppet"}}}};
+                       {"_puppet", {{"ref", "enemy"}, {"component", "Puppet"}}},
+                       {"_constaceForce", {{{"ref", "Torso"}, {"component", "ConstantForce"}}}}};
         fields.update(extraFields);
         Build({{"id", "enemy"},
                {"name", "Enemy"},
                {"components", {{{"type", "Puppet"}}, {{"type", "ProbeEnemy"}, {"fields", fields}}}},
                {"children",
-                {Body("Torso", {0, 1, 0}, {{"isChest", true}, {"isPelvis", true}, {"_coeffdamag", 1.5}}),
+                {Body("Torso", {0, 1, 0}, {{"isChest", true}, {"isPelvis", true}, {"_coeffdamag", 1.5}},
+                      json::array({{{"type", "ConstantForce"}, {"fields", {{"force", {1, 0, 0}}}}}})),
                  Body("Head", {3, 1, 0}, {{"isHead", true}, {"_coeffdamag", 2.0}}, headExtra, {helmet}),
                  Body("Leg", {6, 1, 0},
                       {{"isLegsR", true},
@@ -276,6 +279,20 @@ TEST_F(EnemyHitsTest, TheKillingHitGivesOneLastPushUp) {
         world->Destroy(enemy->gameObject());
         Frames(1);
     }
+}
+
+// Regression: the close-range reaction, which also runs on the killing hit, gave the corpse its constant forces back.
+TEST_F(EnemyHitsTest, AKilledEnemysConstantForcesStayOff) {
+    Select("W0");
+    MakeEnemy();
+    auto* force = Find<engine::ConstantForce>("Torso");
+    Part("Torso")->Hit(10, {0, 0, 1});
+    EXPECT_EQ(force->force(), engine::Vector3(0.0f)) << "the kick of the reaction";
+    RunFor(0.5);
+    EXPECT_EQ(force->force(), engine::Vector3(1, 0, 0)) << "a living enemy gets them back";
+    Part("Torso")->Hit(1000, {0, 0, 1});
+    RunFor(0.5);
+    EXPECT_EQ(force->force(), engine::Vector3(0.0f));
 }
 
 TEST_F(EnemyHitsTest, ALegHitSwitchesItsCollidersOffForAMoment) {
