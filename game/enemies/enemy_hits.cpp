@@ -113,8 +113,8 @@ void EnemyPuppet::UpdateHitHandler(const std::string&) {
 }
 
 void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3& impulse, RigCompinent* part) {
-    // A patrolling enemy that is hit leaves its route.
-    StopPatrul();
+    // A patrolling enemy that is hit leaves its route and walks.
+    PatrulToMove();
     if (part) {
         if (Equipment* armour = part->Armor()) {
             engine::Collider* covered = armour->ParentCollider();
@@ -189,6 +189,7 @@ void EnemyPuppet::OnHitHandlerShotgun(float, const engine::Vector3&, RigCompinen
 }
 
 engine::Routine EnemyPuppet::NearFightReaction() {
+    StopMove();
     SetPinWeight(0.0f);
     co_await engine::WaitForSeconds(0.3f);
     // The reaction also runs on the killing hit; a corpse keeps its constant forces off.
@@ -197,6 +198,8 @@ engine::Routine EnemyPuppet::NearFightReaction() {
     SkeletonUnderPelvis();
     for (float t = 0.0f; t < 1.0f; t += _deltaGrowingTimeAfterHit) {
         SetPinWeight(glm::mix(PinWeight(), _startPinWeight, _curvePin.Evaluate(t)));
+        // Back on its feet, it walks on.
+        if (!_corMove && t > 0.2f && _isActivated) _corMove = StartCoroutine(Move());
         co_await engine::WaitForFixedUpdate();
         if (_deltaGrowingTimeAfterHit <= 0.0f) break;
     }
@@ -205,6 +208,8 @@ engine::Routine EnemyPuppet::NearFightReaction() {
 }
 
 engine::Routine EnemyPuppet::ShotgunReaction(bool hand) {
+    // A hand hit only staggers; any other part knocks the enemy down and it walks again after.
+    if (!hand) StopMove();
     SetPinWeight(hand ? PIN_FOR_HANDS : 0.0f);
     co_await engine::WaitForSeconds(hand ? 0.2f : 1.0f);
     SkeletonUnderPelvis();
@@ -212,6 +217,10 @@ engine::Routine EnemyPuppet::ShotgunReaction(bool hand) {
     for (float t = 0.0f; t < 1.0f; t += step) {
         SetPinWeight(glm::mix(PinWeight(), _startPinWeight, t));
         co_await engine::WaitForFixedUpdate();
+    }
+    if (!hand) {
+        StopMove();
+        _corMove = StartCoroutine(Move());
     }
     _corPinWheight = {};
 }
@@ -238,6 +247,7 @@ void EnemyPuppet::Kill() {
     const int level = SavesReady() ? Saves::LevelUpgradeIncome().Value() : 0;
     const float award = static_cast<float>(_award) * std::pow(1.0f + coeff, static_cast<float>(level));
     MyUtilites::EventManager::EmitEvent(Names::CASH_ADD, award);
+    StopMove();
     StopPatrul();
     if (_corPinWheight) StopCoroutine(_corPinWheight);
     _corPinWheight = {};

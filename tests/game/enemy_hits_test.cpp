@@ -240,6 +240,33 @@ TEST_F(EnemyHitsTest, AHitDrawsTheFirstPartTowardTheTarget) {
     }
 }
 
+// A hit takes a patrolling enemy off its route; the reaction stops the walk while the figure is down and, once it
+// has recovered, the enemy walks on (close range: part way through the recovery; shotgun: after it).
+TEST_F(EnemyHitsTest, AHitLeavesThePatrolAndTheEnemyWalksOnAfterItsReaction) {
+    for (const char* weapon : {"W0", "W3"}) {
+        SCOPED_TRACE(weapon);
+        Select(weapon);
+        EnemyPuppet* enemy = MakeEnemy("Helmet", {{"selfAggre", false}});
+        Build({{"name", "Target"}, {"transform", {{"position", {0, 0, 10}}}}});
+        Build({{"name", "A"}, {"transform", {{"position", {0, 0, 0}}}}});
+        Build({{"name", "B"}, {"transform", {{"position", {0, 0, 5}}}}});
+        enemy->patrulPoints = {world->Find("A")->transform(), world->Find("B")->transform()};
+        enemy->StartPatrul();
+        enemy->ActivatedEnemy(world->Find("Target")->transform());
+        ASSERT_TRUE(enemy->IsPatrolling());
+        ASSERT_FALSE(enemy->IsWalking());
+        Part("Torso")->Hit(1, {0, 0, 1});
+        EXPECT_FALSE(enemy->IsPatrolling());
+        EXPECT_FALSE(enemy->IsWalking()) << "down while the reaction runs";
+        RunFor(0.9);
+        EXPECT_FALSE(enemy->IsWalking());
+        RunFor(1.5);
+        EXPECT_TRUE(enemy->IsWalking());
+        for (const char* name : {"Enemy", "Target", "A", "B"}) world->Destroy(world->Find(name));
+        Frames(1);
+    }
+}
+
 // A bullet on the helmet: the head under it gets 70 along the shot, the helmet 3 along it and its break impulse up.
 // A shot at rest (zero impulse) pushes nothing and leaves no broken number behind.
 TEST_F(EnemyHitsTest, ABulletOnArmourPushesTheArmourAndThePartUnderIt) {
