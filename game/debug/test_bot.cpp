@@ -1,5 +1,7 @@
 #include "game/debug/test_bot.h"
 
+#include <cmath>
+
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/physics.h"
@@ -191,7 +193,11 @@ void TestBot::Fight() {
     if (!aimed) return;
     _nextTap = _world.time().time + _options.tapInterval;
     _actions.push_back("tap " + aimed->gameObject()->name());
-    Tap(engine::Vector2(screen.x, screen.y));
+    // A touch lands on a whole pixel: the centre of the one under the point (rows counted from the top), so a run
+    // with a window's mouse and one without aim alike.
+    const float column = std::floor(screen.x) + 0.5f;
+    const float row = height - (std::floor(height - screen.y) + 0.5f);
+    Tap(engine::Vector2(column, row));
 }
 
 void TestBot::Tap(engine::Vector2 screenPoint) {

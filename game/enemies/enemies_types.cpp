@@ -1,12 +1,17 @@
 #include "game/enemies/enemies_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/constant_force.h"
 #include "engine/physics/puppet.h"
 #include "engine/render/material.h"
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/equipment.h"
+#include "game/enemies/hit_multi_particles.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/rig_call_back.h"
 #include "game/enemies/rig_compinent.h"
 
 namespace Zentrik {
@@ -24,6 +29,15 @@ struct EnemiesReflection {
             .Field("patrulPoints", &EnemyPuppet::patrulPoints)
             .Field("_materialsForDead", &EnemyPuppet::_materialsForDead)
             .Field("_enableNailed", &EnemyPuppet::_enableNailed)
+            .Field("_countShotOnHeadForDead", &EnemyPuppet::_countShotOnHeadForDead)
+            .Field("_curvePin", &EnemyPuppet::_curvePin)
+            .Field("_deltaGrowingTimeAfterHit", &EnemyPuppet::_deltaGrowingTimeAfterHit)
+            .Field("_forceUpOnHit", &EnemyPuppet::_forceUpOnHit)
+            .Field("_forceModeUpOnHit", &EnemyPuppet::_forceModeUpOnHit)
+            .Field("_movePositionUpOnHit", &EnemyPuppet::_movePositionUpOnHit)
+            .Field("_particlesOil", &EnemyPuppet::_particlesOil)
+            .Field("_animSuw", &EnemyPuppet::_animSuw)
+            .Field("_constaceForce", &EnemyPuppet::_constaceForce)
             // motion and contact
             .Field("_pelvis", &EnemyPuppet::_pelvis)
             .Field("_durationTimeCheckGround", &EnemyPuppet::_durationTimeCheckGround)
@@ -50,8 +64,28 @@ struct EnemiesReflection {
             .Field("_impulceHand", &RigCompinent::_impulceHand)
             .Field("_impulcePelvis", &RigCompinent::_impulcePelvis)
             .Field("_impulceLegs", &RigCompinent::_impulceLegs)
-            .Field("_impulceHead", &RigCompinent::_impulceHead);
+            .Field("_impulceHead", &RigCompinent::_impulceHead)
+            .Field("_impulceArmor", &RigCompinent::_impulceArmor);
+        r.Struct<Equipment>("Equipment")
+            .Field("_maxHealth", &Equipment::_maxHealth)
+            .Field("_impulceArmorBreak", &Equipment::_impulceArmorBreak)
+            .Field("_parentCollider", &Equipment::_parentCollider);
+        r.Component<Helmet>("Helmet")
+            .Base<Equipment>()
+            .Field("_timerDestoy", &Helmet::_timerDestoy)
+            .Field("_timerStartScale", &Helmet::_timerStartScale)
+            .Field("_speedScale", &Helmet::_speedScale)
+            .Field("_childrenCollider", &Helmet::_childrenCollider)
+            .Field("isRandomRotationHit", &Helmet::isRandomRotationHit);
+        r.Component<HitMultiParticles>("HitMultiParticles")
+            .Field("_particleOil", &HitMultiParticles::_particleOil)
+            .Field("_particleSparks", &HitMultiParticles::_particleSparks)
+            .Field("_particleDeath", &HitMultiParticles::_particleDeath)
+            .Field("_decale", &HitMultiParticles::_decale)
+            .Field("_colliderTrigger", &HitMultiParticles::_colliderTrigger)
+            .Field("_boneAnimation", &HitMultiParticles::_boneAnimation);
         r.Component<Hostage>("Hostage");
+        r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
     }
 };
 

@@ -3,22 +3,31 @@
 // Every enemy registers in EnemyPuppets() when it is created and leaves it when it is first disabled (a killed
 // enemy stays registered until then; one enabled again is not added again). HitPoints() above 0 means alive.
 // Kill() runs once: it pays "CASH_ADD" (award x (1 + income coefficient)^income level), sets the hit points to 0,
-// lets the ragdoll fall and emits "ON_KILL_ENEMY" with the enemy. The level flow sets the patrol fields before
-// StartPatrul and freezes the station's enemies on a defeat. The two bosses answer Boss() and KillSmallRobot(),
-// which is how a station's rebuild after a revive keeps them. Main thread only. Hold enemies as Ref, never as raw
-// pointers across frames: a station's reload destroys them.
+// lets the ragdoll fall and emits "ON_KILL_ENEMY" with the enemy. A hit on a body part (OnHitCallBack) costs the
+// scaled damage, or, on an armour piece, one point of the piece and nothing of the enemy; the head also counts down
+// _countShotOnHeadForDead, and either count at 0 kills. Every hit draws the first body part toward the target and
+// runs the reaction of the weapon in use (shotgun ids 3 and 7, close range for the other ids 0 to 12, none else). The
+// level flow sets the patrol fields before StartPatrul and freezes the station's enemies on a defeat. The two bosses
+// answer Boss() and KillSmallRobot(), which is how a station's rebuild after a revive keeps them. Main thread only.
+// Hold enemies as Ref, never as raw pointers across frames: a station's reload destroys them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_curve.h"
 #include "engine/math/math.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/routine.h"
+#include "game/combat/prefab.h"
 
 namespace engine {
+class Animator;
+class ConstantForce;
 class Material;
 class Puppet;
 } // namespace engine
@@ -26,6 +35,10 @@ class Puppet;
 namespace engine {
 class Animator;
 } // namespace engine
+
+namespace MyUtilites {
+class EventData;
+}
 
 namespace Zentrik {
 
@@ -131,6 +144,42 @@ public:
     // The ground boss removes its small robots here (a revive keeps the boss and its health); others do nothing.
     virtual void KillSmallRobot() {}
 
+    // --- Hits (enemy_hits.cpp) ---
+    using HitHandler = std::function<void(float damage, const engine::Vector3& impulse, RigCompinent* part)>;
+    // What the weapon in use makes an enemy do when hit.
+    enum class Reaction { None, NearFight, Shotgun };
+
+    // Upward force on the first body part from some reactions and from the last-hit push.
+    static inline const engine::Vector3 PUSH_UP_ON_HIT{0.0f, 10000.0f, 0.0f};
+    // Impulse on the body part under an armour piece that a bullet hits.
+    static constexpr float COEFF_EQUIPMENT_PUSHBACK = 70.0f;
+    // Push of the first body part per unit of impulse: close-range reaction, shotgun reaction.
+    static constexpr float COEFF_SIZE_PUSHBACK = 0.00008f;
+    static constexpr float COEFF_SHOTGUN_PUSHBACK = 0.0000136f;
+    static constexpr const char* TEXT_HEAD_HOT = "HEADSHOT";
+    // Pin weight after a shotgun hit on a hand.
+    static constexpr float PIN_FOR_HANDS = 0.2f;
+
+    // A water jet holds the enemy.
+    bool IsWater() const { return _isWater; }
+    void SetIsWater(bool value) { _isWater = value; }
+    // Head hits left before death.
+    float CountShotOnHeadForDead() const { return _countShotOnHeadForDead; }
+    Reaction CurrentReaction() const { return _reaction; }
+    float CoeffPushBack() const { return _coeffPushBack; }
+    // The last-hit push is armed (once per choice of reaction).
+    bool HasLastHit() const { return static_cast<bool>(_onLastHit); }
+    // Chooses the reaction from the weapon in use (the argument is not read).
+    void UpdateHitHandler(const std::string& ignored = {});
+    // "UPDATE_CONSTANTS": re-reads the player values and the weapon in use.
+    void OnUpdateConstans(const MyUtilites::EventData& data);
+    // A blast: kills a living enemy, then pushes every part by impulse a frame later.
+    virtual void Explosive(const engine::Vector3& impulse);
+    // Crushed by the falling beam: hit points 0 and the ragdoll dead, but no award and no Kill.
+    virtual void KillFlyEnemy();
+    // Puts the dead material on every renderer of the figure (not on those tagged "Water").
+    virtual void ChangeMaterial();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -153,11 +202,8 @@ protected:
     bool LookForGround();
     // Finds the animator and the contact trigger, wires the trigger and reads the walk mode.
     void InitMotion();
-    engine::Ref<engine::Transform> _pelvis;
-    engine::Ref<engine::Animator> _anim;
     engine::Ref<EnemyColliderHit> ech;
     engine::RoutineHandle _corMove;
-    bool _moveTowardPlayer = true;
     float _durationTimeCheckGround = 3.0f;
     float _durationTimeCheckGroundUP = 5.0f;
     bool _isChechGround = false;
@@ -181,6 +227,56 @@ protected:
     bool _didKill = false;
     bool _registered = false;
     bool _isNailed = false;
+
+    // --- Hits (enemy_hits.cpp) ---
+    // Init's share of the hits: parts on layer "ENEMY", the reaction chosen, "DID_INIT_ENEMY".
+    void InitHits();
+    // Start's share: the pin weight and constant forces the recovery returns to.
+    void StartHits();
+    void EnableHits();
+    void DisableHits();
+    virtual void OnHitHandlerNearFight(float damage, const engine::Vector3& impulse, RigCompinent* part);
+    virtual void OnHitHandlerShotgun(float damage, const engine::Vector3& impulse, RigCompinent* part);
+    void BeatifullKill(float damage, const engine::Vector3& impulse, RigCompinent* part);
+    engine::Routine NearFightReaction();
+    engine::Routine ShotgunReaction(bool hand);
+    engine::Routine LastHitPush(engine::Vector3 impulse, engine::Ref<RigCompinent> part);
+    engine::Routine DelayForce(engine::Vector3 impulse);
+    // For 1000 physics steps the skeleton follows the dead body's pelvis.
+    engine::Routine EquateAnimations();
+    // Puts the skeleton root under the pelvis (its own height kept).
+    void SkeletonUnderPelvis();
+    engine::Rigidbody* FirstBody() const;
+    void SetPinWeight(float weight);
+    float PinWeight() const;
+    void SetConstantForces(bool toDefault);
+
+    // Pours the oil puddle on the floor under every pelvis part (a head-shot kill).
+    void TryPourOutParticleOil();
+
+    float _countShotOnHeadForDead = 3.0f;
+    Prefab _particlesOil;
+    engine::AnimationCurve _curvePin = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    float _deltaGrowingTimeAfterHit = 0.02f;
+    float _forceUpOnHit = 0.0f;
+    engine::ForceMode _forceModeUpOnHit = engine::ForceMode::Force;
+    float _movePositionUpOnHit = 0.0f;
+    engine::Ref<engine::Transform> _pelvis;
+    engine::Ref<engine::Animator> _animSuw;
+    std::vector<engine::Ref<engine::ConstantForce>> _constaceForce;
+
+    engine::Ref<engine::Animator> _anim;
+    std::vector<engine::Vector3> _defaultConstantForce;
+    HitHandler _onHitHandler;
+    HitHandler _onLastHit;
+    Reaction _reaction = Reaction::None;
+    float _coeffPushBack = 0.0f;
+    float _startPinWeight = 0.0f;
+    bool _moveTowardPlayer = true;
+    bool _isWater = false;
+    bool _listening = false;
+    bool _hearsSelection = false;
+    engine::RoutineHandle _corPinWheight;
 };
 
 } // namespace Zentrik

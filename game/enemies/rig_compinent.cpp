@@ -3,10 +3,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "game/combat/surfaces.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/equipment.h"
+#include "game/enemies/hit_multi_particles.h"
 
 namespace Zentrik {
 
@@ -20,8 +23,14 @@ constexpr float kPushDivisor = 30000.0f;
 void RigCompinent::InitComponent(HitCallBack callback, EnemyPuppet* owner) {
     _hitcallBack = std::move(callback);
     _rb = GetComponent<engine::Rigidbody>();
+    _armor = GetComponent<Equipment>();
+    isEquipment = static_cast<bool>(_armor);
     _selfEnemyPuppet = owner;
+    _hitMultiParticles = GetComponent<HitMultiParticles>();
+    if (HitMultiParticles* effects = _hitMultiParticles.Get()) effects->Init(this, owner);
 }
+
+Equipment* RigCompinent::Armor() const { return _armor.Get(); }
 
 void RigCompinent::Start() {
     if (!_rb) _rb = GetComponent<engine::Rigidbody>();
@@ -45,6 +54,16 @@ const engine::Material* RigCompinent::DeadMaterial() const {
 void RigCompinent::Hit(float damage, const engine::Vector3& impulce) {
     // The callback may kill the enemy and clear it: hold a copy for the call.
     if (HitCallBack callback = _hitcallBack) callback(damage * _coeffdamag, impulce, this);
+    if (isEquipment) {
+        if (engine::Rigidbody* rb = _rb.Get()) {
+            const float length = glm::length(impulce);
+            if (length > 0.0f) rb->AddForce(impulce / length * _impulceArmor, engine::ForceMode::Impulse);
+            if (const Equipment* armour = _armor.Get())
+                rb->AddForce(engine::Vector3(0.0f, static_cast<float>(armour->ImpulceArmorBreak()), 0.0f),
+                             engine::ForceMode::Impulse);
+        }
+        return;
+    }
     if (_selfNailed) return;
     if (isLegsR || isLegsL || isFoot) {
         DelayDisableFoot(FOOT_DISABLE_TIME);
@@ -81,6 +100,10 @@ void RigCompinent::EqualBone() {
 }
 
 void RigCompinent::HitParticles(engine::Transform* pointHit) {
+    if (HitMultiParticles* effects = _hitMultiParticles.Get()) {
+        effects->HitParticles(pointHit, EnemyHitPoints());
+        return;
+    }
     if (!pointHit || _prefParticles.empty() || EnemyHitPoints() <= 0.0f) return;
     engine::GameObject* effect = _prefParticles.Spawn(EffectParent(*world()), pointHit->position());
     if (!effect) return;
@@ -95,7 +118,7 @@ bool RigCompinent::IsNailed() const {
 
 void RigCompinent::SetNailed(const engine::Vector3& point) {
     EnemyPuppet* owner = _selfEnemyPuppet.Get();
-    if (isLegsR || isLegsL || !owner || !owner->EnableNailed()) return;
+    if (isLegsR || isLegsL || isEquipment || !owner || !owner->EnableNailed()) return;
     if (!owner->IsNailed()) {
         owner->SetNailed();
         owner->StartCoroutine(KillLater());
@@ -111,6 +134,24 @@ void RigCompinent::SetNailed(const engine::Vector3& point) {
         joint->SetAngularZMotion(engine::ConfigurableJointMotion::Free);
     }
     if (gameObject()->activeInHierarchy()) StartCoroutine(ClampToNail());
+}
+
+void RigCompinent::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.collider) TouchBeam(collision.collider->gameObject());
+}
+
+void RigCompinent::OnTriggerEnter(engine::Collider* other) {
+    if (other) TouchBeam(other->gameObject());
+}
+
+void RigCompinent::TouchBeam(engine::GameObject* other) {
+    if (other->tag() != "Bean") return;
+    // The beam's own kill pays; touching it only lets the figure go.
+    EnemyPuppet* owner = _selfEnemyPuppet ? _selfEnemyPuppet.Get() : gameObject()->GetComponentInParent<EnemyPuppet>();
+    engine::Puppet* puppet = owner ? owner->GetPupet() : nullptr;
+    if (!puppet) return;
+    puppet->SetPinWeight(0.0f);
+    puppet->SetState(engine::PuppetState::Dead);
 }
 
 engine::Routine RigCompinent::KillLater() {

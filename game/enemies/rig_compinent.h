@@ -2,11 +2,13 @@
 //
 // The enemy hands every part its hit callback when it is created (InitComponent). A hit scales the damage by the
 // part's _coeffdamag and hands it to the enemy, then pushes the part by what it is (legs and feet also switch
-// their listed colliders off for 0.3 s; a nailed part is not pushed): a push of v with coefficient k adds the
+// their listed colliders off for 0.3 s; a nailed part is not pushed; an armour piece gets 3 along the shot and its
+// break impulse up, as impulses, and nothing else): a push of v with coefficient k adds the
 // force v / 30000 x k. When the enemy dies (SetStateKill) the part moves to layer "DEAD" and forwards nothing.
-// The hit effect is the part's particle template, made while the enemy lives, facing the camera. A blade can nail
-// the part to a wall (not a leg): the enemy counts as nailed, dies 6 s after its first nailed part, and the part is
-// drawn to the nail point 0.065 per physics step and held there. Main thread only.
+// The hit effect is the part's HitMultiParticles when it has one, else its particle template, made while the enemy
+// lives, facing the camera. A blade can nail the part to a wall (not a leg, not an armour piece): the enemy counts as
+// nailed, dies 6 s after its first nailed part, and the part is drawn to the nail point 0.065 per physics step and held
+// there. Main thread only.
 #pragma once
 
 #include <functional>
@@ -28,6 +30,8 @@ class Rigidbody;
 namespace Zentrik {
 
 class EnemyPuppet;
+class Equipment;
+class HitMultiParticles;
 
 class RigCompinent : public engine::Behaviour, public IBodyPart, public IHitParticles, public INeiledly {
 public:
@@ -42,6 +46,8 @@ public:
     // What the part is (an upper hand or leg refines hand or leg).
     bool isHead = false, isPelvis = false, isChest = false, isHands = false, isUpHands = false, isUpLeg = false,
          isLegsR = false, isLegsL = false, isFoot = false;
+    // The part carries an armour piece (found when the enemy hands over its callback).
+    bool isEquipment = false;
 
     void InitComponent(HitCallBack callback, EnemyPuppet* owner);
     // The enemy died: the part goes to layer "DEAD" and forwards no more hits.
@@ -54,6 +60,8 @@ public:
     engine::Rigidbody* Rb() const { return _rb.Get(); }
     float Coeffdamag() const { return _coeffdamag; }
     EnemyPuppet* Owner() const { return _selfEnemyPuppet.Get(); }
+    // The armour piece on the part, or null.
+    Equipment* Armor() const;
     const engine::Vector3& NailedPosition() const { return _nailedPosition; }
 
     // IHitReceiver / IBodyPart
@@ -71,6 +79,9 @@ public:
     bool IsNailedRig() const override { return _selfNailed; }
 
     void Start() override;
+    // Touching the falling beam (tag "Bean") lets the enemy's ragdoll go limp and dead.
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider* other) override;
 
 private:
     friend struct EnemiesReflection;
@@ -78,6 +89,7 @@ private:
     engine::Routine FootDisabled(float seconds);
     engine::Routine ClampToNail();
     engine::Routine KillLater();
+    void TouchBeam(engine::GameObject* other);
 
     bool _isParent = false;
     float _coeffdamag = 1.0f;
@@ -88,10 +100,14 @@ private:
     float _impulcePelvis = 100000.0f;
     float _impulceLegs = 80000.0f;
     float _impulceHead = 80000.0f;
+    // Impulse on an armour piece's own body along the shot, per hit.
+    float _impulceArmor = 3.0f;
 
     HitCallBack _hitcallBack;
     engine::Ref<EnemyPuppet> _selfEnemyPuppet;
     engine::Ref<engine::Rigidbody> _rb;
+    engine::Ref<Equipment> _armor;
+    engine::Ref<HitMultiParticles> _hitMultiParticles;
     engine::RoutineHandle _corFootDisabel;
     bool _selfNailed = false;
     engine::Vector3 _nailedPosition{0.0f};

@@ -29,6 +29,7 @@
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/equipment.h"
 #include "game/enemies/rig_compinent.h"
 #include "game/game_types.h"
 #include "game/level/game_scene_manager.h"
@@ -555,6 +556,31 @@ TEST_F(ProjectilesTest, ABulletOnTheGunmansPartLowersItsHitPointsAndPushesThePar
     Steps(5);
     EXPECT_EQ(enemy->HitPoints(), 0.0f);
     EXPECT_EQ(Holes(), 0) << "no hole on the dead";
+}
+
+// The armoured gunman: bullets at the head meet the helmet, which loses a point each and costs the enemy nothing;
+// the third breaks it, and the head behind takes the shots again.
+TEST_F(ProjectilesTest, TheArmouredGunmansHelmetTakesTheBulletsAtTheHead) {
+    engine::GameObject* gunman = Make("enemies/gunman_armoured.json", Vector3(0.0f));
+    ASSERT_TRUE(gunman);
+    auto* enemy = gunman->GetComponent<Zentrik::EnemyPuppet>();
+    engine::Transform* helmetAt = gunman->transform()->Find("head")->Find("helmet_holder")->Find("helmet");
+    ASSERT_TRUE(enemy && helmetAt);
+    auto* helmet = helmetAt->gameObject()->GetComponent<Zentrik::Helmet>();
+    ASSERT_TRUE(helmet);
+    Steps(1);
+    const float start = enemy->HitPoints();
+    auto fireAtHead = [&] {
+        const Vector3 at = gunman->transform()->Find("head")->position();
+        Fire(kBullet, Vector3(at.x, at.y + 0.06f, at.z - 1.0f), Vector3(0, 0, 1), 4.0f, 0.0f);
+        Steps(3);
+    };
+    for (int health : {2, 1, 0}) {
+        fireAtHead();
+        EXPECT_EQ(helmet->Health(), health);
+        EXPECT_FLOAT_EQ(enemy->HitPoints(), start);
+    }
+    EXPECT_TRUE(helmet->IsBroken());
 }
 
 } // namespace
