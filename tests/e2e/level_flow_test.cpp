@@ -4,8 +4,11 @@
 // the fight and giving up restarts the level, and the level analytics reach the journal, each followed by a flush.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,10 +128,10 @@ double WaitsOf(const json& station) {
 
 class LevelFlowRun {
 public:
-    LevelFlowRun(std::vector<std::string> extra) {
-        std::vector<std::string> args{"--headless", "--assets",    ZENTRIK_ASSETS_DIR,        "--data-dir",
-                                      _dir.Path(),  "--event-log", _dir.File("events.jsonl"), "--bot",
-                                      "--frames",   "400000"};
+    explicit LevelFlowRun(std::vector<std::string> extra, const std::string& assets = ZENTRIK_ASSETS_DIR) {
+        std::vector<std::string> args{
+            "--headless", "--assets", assets,  "--data-dir", _dir.Path(), "--event-log", _dir.File("events.jsonl"),
+            "--bot",      "--frames", "400000"};
         args.insert(args.end(), extra.begin(), extra.end());
         exitCode = RunGame(args, _dir.File("output.txt"));
         output = ReadFile(_dir.File("output.txt"));
@@ -405,28 +408,69 @@ TEST(LevelFlowTest, LevelAnalyticsReachTheJournalInOrderEachFollowedByAFlush) {
 
 } // namespace
 
-// A bot that never fires: the first level has a walking enemy, which reaches the player and ends the attempt by
-// contact (one "DEFEATE", the lose panel's reason 0); the bot gives up, and no shot is ever fired.
-TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndTheAttemptByContact) {
-    const LevelFlowRun run({"--bot-hold-fire", "--levels", "1", "--seed", "11"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.runs.size(), 1u);
-    const LevelRun& r = run.runs[0];
-    EXPECT_EQ(r.level, "Docks_01");
-    EXPECT_FALSE(r.won);
-    EXPECT_TRUE(r.gaveUp);
-    int defeats = 0;
-    int shots = 0;
-    std::vector<json> gameOvers;
-    for (const Entry& e : r.entries) {
-        defeats += Is(e, "event", "DEFEATE");
-        shots += Is(e, "event", "ON_SHOT");
-        if (Is(e, "hub", "OnGameOver")) gameOvers.push_back(e.payload);
+// Whether a level has an enemy that walks at the player by itself: a walker, or a patrol that is not told to stay.
+bool HasWalkingEnemy(const json& level) {
+    for (const auto& station : level["path"]["stations"])
+        for (const auto& spawn : station.value("spawns", json::array())) {
+            if (spawn.value("enemy", "") == "enemies/walker.json") return true;
+            if (spawn.contains("patrol") && spawn["patrol"].value("aggre", true)) return true;
+        }
+    return false;
+}
+
+// A bot that never fires, on every level of the first and ordinary lists (each played alone: a copy of the assets
+// whose first list names only it): a walking enemy reaches the player and ends the attempt by contact (one
+// "DEFEATE", the lose panel's reason 0); the bot gives up, and no shot is ever fired.
+TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
+    std::set<std::string> levels;
+    for (const char* list : {"first", "ordinary"}) {
+        const json doc = json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/levels/" + list + ".json"));
+        for (const auto& entry : doc["levels"]) levels.insert(entry.get<std::string>());
     }
-    EXPECT_EQ(defeats, 1);
-    EXPECT_EQ(shots, 0);
-    ASSERT_EQ(gameOvers.size(), 1u);
-    EXPECT_EQ(gameOvers[0], json::array({0}));
-    // The strike's triggers are the figure's and the camera's own: nothing is ignored on the way.
-    EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
+    struct Played {
+        std::string name;
+        std::unique_ptr<LevelFlowRun> run;
+    };
+    std::vector<std::future<Played>> runs;
+    std::vector<std::unique_ptr<TempDir>> copies;
+    for (const std::string& path : levels) {
+        const json level = json::parse(ReadFile(std::string(ZENTRIK_ASSETS_DIR) + "/" + path));
+        const std::string name = level["name"];
+        EXPECT_TRUE(HasWalkingEnemy(level)) << name << " has nobody walking at the player";
+        copies.push_back(std::make_unique<TempDir>());
+        const std::string assets = copies.back()->File("assets");
+        std::filesystem::copy(ZENTRIK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+        std::ofstream(assets + "/levels/first.json") << json{{"levels", {path}}}.dump();
+        runs.push_back(std::async(std::launch::async, [name, assets] {
+            return Played{name,
+                          std::make_unique<LevelFlowRun>(
+                              std::vector<std::string>{"--bot-hold-fire", "--levels", "1", "--seed", "11"}, assets)};
+        }));
+    }
+    EXPECT_GE(runs.size(), 8u);
+    for (auto& future : runs) {
+        const Played played = future.get();
+        SCOPED_TRACE(played.name);
+        const LevelFlowRun& run = *played.run;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(run.runs.size(), 1u);
+        const LevelRun& r = run.runs[0];
+        EXPECT_EQ(r.level, played.name);
+        EXPECT_FALSE(r.won);
+        EXPECT_TRUE(r.gaveUp);
+        int defeats = 0;
+        int shots = 0;
+        std::vector<json> gameOvers;
+        for (const Entry& e : r.entries) {
+            defeats += Is(e, "event", "DEFEATE");
+            shots += Is(e, "event", "ON_SHOT");
+            if (Is(e, "hub", "OnGameOver")) gameOvers.push_back(e.payload);
+        }
+        EXPECT_EQ(defeats, 1);
+        EXPECT_EQ(shots, 0);
+        ASSERT_EQ(gameOvers.size(), 1u);
+        EXPECT_EQ(gameOvers[0], json::array({0}));
+        // The strike's triggers are the figure's and the camera's own: nothing is ignored on the way.
+        EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
+    }
 }
