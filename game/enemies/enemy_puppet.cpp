@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "game/enemies/rig_compinent.h"
 
@@ -11,6 +14,8 @@ namespace Zentrik {
 
 namespace {
 
+// The W key's torque on the pelvis, about the world's forward axis.
+constexpr float kDebugTorque = 1000000000.0f;
 
 EnemyPuppet::DefaultTargetSource& TargetSource() {
     static EnemyPuppet::DefaultTargetSource source = nullptr;
@@ -66,6 +71,23 @@ void EnemyPuppet::OnDisable() {
 void EnemyPuppet::Start() {
     StartHits();
     StartCoroutine(CheckOnGround());
+}
+
+void EnemyPuppet::Update() {
+    if constexpr (!engine::Application::kDevelopmentBuild) {
+        // Release builds never call it again.
+        Behaviour::Update();
+        return;
+    }
+    if (!engine::Input::GetKeyDown(engine::Key::W)) return;
+    engine::Transform* pelvis = _pelvis.Get();
+    engine::Rigidbody* body = pelvis ? pelvis->gameObject()->GetComponent<engine::Rigidbody>() : nullptr;
+    if (!body) return;
+    body->AddTorque(engine::Vector3(0.0f, 0.0f, 1.0f) * kDebugTorque);
+    const engine::Vector3 up = pelvis->up();
+    const engine::Vector3 lean = engine::Vector3(up.x, 0.0f, up.z) * 100.0f;
+    engine::Debug::LogError("pelvis lean (" + std::to_string(lean.x) + ", " + std::to_string(lean.y) + ", " +
+                            std::to_string(lean.z) + ")");
 }
 
 } // namespace Zentrik

@@ -184,6 +184,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    // Development builds only: the W key of a keyboard throws the pelvis over (a test of the ragdoll).
+    void Update() override;
 
 protected:
     friend struct EnemiesReflection;

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/scripted_input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/constant_force.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/log.h"
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
 #include "game/enemies/equipment.h"
@@ -265,6 +267,18 @@ TEST_F(EnemyHitsTest, AHitLeavesThePatrolAndTheEnemyWalksOnAfterItsReaction) {
         for (const char* name : {"Enemy", "Target", "A", "B"}) world->Destroy(world->Find(name));
         Frames(1);
     }
+}
+
+// A development aid: the W key throws the pelvis over about the world's forward axis and logs how far it leans.
+TEST_F(EnemyHitsTest, TheWKeyThrowsThePelvisOverAndLogsItsLean) {
+    MakeEnemy("Helmet", {{"_pelvis", {{"ref", "Torso"}}}});
+    engine::LogCapture log;
+    engine::InputSystem::Of(*world).scripted().KeyPress(engine::Key::W);
+    Frames(3);
+    EXPECT_GT(std::abs(BodyOf("Torso")->angularVelocity().z), 1.0f);
+    EXPECT_EQ(BodyOf("Head")->angularVelocity(), engine::Vector3(0.0f));
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "pelvis lean ("));
 }
 
 // A bullet on the helmet: the head under it gets 70 along the shot, the helmet 3 along it and its break impulse up.
