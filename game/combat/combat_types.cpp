@@ -11,6 +11,7 @@
 #include "game/combat/rocket.h"
 #include "game/combat/shootgun_suplay_bullet.h"
 #include "game/combat/surfaces.h"
+#include "game/combat/tybe_controller.h"
 
 namespace Zentrik {
 
@@ -40,6 +41,11 @@ struct CombatReflection {
         r.Component<Floor>("Floor").Field("_prefParticles", &Floor::_prefParticles);
         r.Component<NailedWall>("NailedWall");
         r.Component<SphereDestroyed>("SphereDestroyed");
+        r.Component<TybeController>("TybeController")
+            .Field("_meshCollider", &TybeController::_meshCollider)
+            .Field("_impulse", &TybeController::_impulse)
+            .Field("_sprayHit", &TybeController::_sprayHit)
+            .Field("_prefSprayHit", &TybeController::_prefSprayHit);
     }
 };
 

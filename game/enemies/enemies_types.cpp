@@ -65,7 +65,8 @@ struct EnemiesReflection {
             .Field("_impulcePelvis", &RigCompinent::_impulcePelvis)
             .Field("_impulceLegs", &RigCompinent::_impulceLegs)
             .Field("_impulceHead", &RigCompinent::_impulceHead)
-            .Field("_impulceArmor", &RigCompinent::_impulceArmor);
+            .Field("_impulceArmor", &RigCompinent::_impulceArmor)
+            .Field("_waterStayEnemy", &RigCompinent::_waterStayEnemy);
         r.Struct<Equipment>("Equipment")
             .Field("_maxHealth", &Equipment::_maxHealth)
             .Field("_impulceArmorBreak", &Equipment::_impulceArmorBreak)
