@@ -36,6 +36,7 @@ struct EnemiesReflection {
             .Field("_forceModeUpOnHit", &EnemyPuppet::_forceModeUpOnHit)
             .Field("_movePositionUpOnHit", &EnemyPuppet::_movePositionUpOnHit)
             .Field("_particlesOil", &EnemyPuppet::_particlesOil)
+            .Field("_damagePopup", &EnemyPuppet::_damagePopup)
             .Field("_animSuw", &EnemyPuppet::_animSuw)
             .Field("_constaceForce", &EnemyPuppet::_constaceForce)
             // motion and contact
