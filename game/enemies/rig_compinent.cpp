@@ -53,7 +53,8 @@ void RigCompinent::Start() {
 }
 
 void RigCompinent::SetStateKill() {
-    gameObject()->SetLayer(engine::LayerMask::NameToLayer("DEAD"));
+    // A scene without the layer (a bare test scene) keeps the part's layer.
+    if (const int dead = engine::LayerMask::NameToLayer("DEAD"); dead >= 0) gameObject()->SetLayer(dead);
     _hitcallBack = nullptr;
 }
 
@@ -163,7 +164,8 @@ void RigCompinent::OnTriggerEnter(engine::Collider* other) {
 void RigCompinent::TouchBeam(engine::GameObject* other) {
     if (other->tag() != "Bean") return;
     // The beam's own kill pays; touching it only lets the figure go.
-    EnemyPuppet* owner = _selfEnemyPuppet ? _selfEnemyPuppet.Get() : gameObject()->GetComponentInParent<EnemyPuppet>();
+    if (!_enemyWater) _enemyWater = gameObject()->GetComponentInParent<EnemyPuppet>();
+    EnemyPuppet* owner = _enemyWater.Get();
     engine::Puppet* puppet = owner ? owner->GetPupet() : nullptr;
     if (!puppet) return;
     puppet->SetPinWeight(0.0f);

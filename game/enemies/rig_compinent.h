@@ -137,6 +137,7 @@ private:
     engine::RoutineHandle _corFootDisabel;
     bool _selfNailed = false;
     engine::Vector3 _nailedPosition{0.0f};
+    // The owning enemy, found on the first water or beam contact.
     engine::Ref<EnemyPuppet> _enemyWater;
     engine::Ref<engine::GameObject> _waterSpray;
     bool _isUpdate = false;
