@@ -2,15 +2,18 @@
 
 #include "game/combat/controller_types.h"
 
+#include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/combat/bullet.h"
+#include "game/combat/damage_popup.h"
 #include "game/combat/rocket.h"
 #include "game/combat/shootgun_suplay_bullet.h"
 #include "game/combat/surfaces.h"
+#include "game/combat/tybe_controller.h"
 
 namespace Zentrik {
 
@@ -40,6 +43,16 @@ struct CombatReflection {
         r.Component<Floor>("Floor").Field("_prefParticles", &Floor::_prefParticles);
         r.Component<NailedWall>("NailedWall");
         r.Component<SphereDestroyed>("SphereDestroyed");
+        r.Component<DamagePopup>("DamagePopup")
+            .Field("_speedMove", &DamagePopup::_speedMove)
+            .Field("_moveVector", &DamagePopup::_moveVector)
+            .Field("_animator", &DamagePopup::_animator)
+            .Field("_text", &DamagePopup::_text);
+        r.Component<TybeController>("TybeController")
+            .Field("_meshCollider", &TybeController::_meshCollider)
+            .Field("_impulse", &TybeController::_impulse)
+            .Field("_sprayHit", &TybeController::_sprayHit)
+            .Field("_prefSprayHit", &TybeController::_prefSprayHit);
     }
 };
 

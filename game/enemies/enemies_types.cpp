@@ -36,6 +36,7 @@ struct EnemiesReflection {
             .Field("_forceModeUpOnHit", &EnemyPuppet::_forceModeUpOnHit)
             .Field("_movePositionUpOnHit", &EnemyPuppet::_movePositionUpOnHit)
             .Field("_particlesOil", &EnemyPuppet::_particlesOil)
+            .Field("_damagePopup", &EnemyPuppet::_damagePopup)
             .Field("_animSuw", &EnemyPuppet::_animSuw)
             .Field("_constaceForce", &EnemyPuppet::_constaceForce)
             // motion and contact
@@ -65,7 +66,8 @@ struct EnemiesReflection {
             .Field("_impulcePelvis", &RigCompinent::_impulcePelvis)
             .Field("_impulceLegs", &RigCompinent::_impulceLegs)
             .Field("_impulceHead", &RigCompinent::_impulceHead)
-            .Field("_impulceArmor", &RigCompinent::_impulceArmor);
+            .Field("_impulceArmor", &RigCompinent::_impulceArmor)
+            .Field("_waterStayEnemy", &RigCompinent::_waterStayEnemy);
         r.Struct<Equipment>("Equipment")
             .Field("_maxHealth", &Equipment::_maxHealth)
             .Field("_impulceArmorBreak", &Equipment::_impulceArmorBreak)

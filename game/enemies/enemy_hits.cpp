@@ -9,6 +9,7 @@
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
+#include "game/combat/damage_popup.h"
 #include "game/combat/surfaces.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
@@ -32,6 +33,9 @@ using Modules::Saves::Saves;
 // Weapon numbers the reactions know; the shotgun ones among them.
 constexpr int kLastWeaponId = 12;
 constexpr int kShotgunIds[] = {3, 7};
+
+// How far above the head part a head-shot kill's popup shows.
+constexpr float kPopupAboveHead = 0.8f;
 
 // How far below a pelvis the floor for the oil puddle is looked for.
 constexpr float kOilRayLength = 3.0f;
@@ -133,8 +137,11 @@ void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3& impulse, Ri
     if (_hitPoints <= 0.0f || _countShotOnHeadForDead <= 0.0f) {
         Kill();
         if (HitHandler lastHit = _onLastHit) lastHit(damage, impulse, part);
-        // A head-shot kill pours oil (the "HEADSHOT" popup belongs to the floating texts).
-        if (head) TryPourOutParticleOil();
+        if (head) {
+            DamagePopup::Create(part->transform()->position() + engine::Vector3(0.0f, kPopupAboveHead, 0.0f),
+                                TEXT_HEAD_HOT, true, _damagePopup);
+            TryPourOutParticleOil();
+        }
     }
     // Every hit, the killing one too, draws the first body part toward the target.
     if (engine::Rigidbody* first = FirstBody()) {

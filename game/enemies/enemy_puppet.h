@@ -5,9 +5,10 @@
 // Kill() runs once: it pays "CASH_ADD" (award x (1 + income coefficient)^income level), sets the hit points to 0,
 // lets the ragdoll fall and emits "ON_KILL_ENEMY" with the enemy. A hit on a body part (OnHitCallBack) costs the
 // scaled damage, or, on an armour piece, one point of the piece and nothing of the enemy; the head also counts down
-// _countShotOnHeadForDead, and either count at 0 kills. Every hit draws the first body part toward the target and
-// runs the reaction of the weapon in use (shotgun ids 3 and 7, close range for the other ids 0 to 12, none else). The
-// level flow sets the patrol fields before StartPatrul and freezes the station's enemies on a defeat. The two bosses
+// _countShotOnHeadForDead, and either count at 0 kills; a kill by a head shot shows the _damagePopup text
+// "HEADSHOT" 0.8 above the head part and pours oil under the pelvis. Every hit draws the first body part toward the
+// target and runs the reaction of the weapon in use (shotgun ids 3 and 7, close range for the other ids 0 to 12, none
+// else). The level flow sets the patrol fields before StartPatrul and freezes the station's enemies on a defeat. The two bosses
 // answer Boss() and KillSmallRobot(), which is how a station's rebuild after a revive keeps them. Main thread only.
 // Hold enemies as Ref, never as raw pointers across frames: a station's reload destroys them.
 #pragma once
@@ -258,6 +259,8 @@ protected:
 
     float _countShotOnHeadForDead = 3.0f;
     Prefab _particlesOil;
+    // The floating text of a head-shot kill.
+    Prefab _damagePopup;
     engine::AnimationCurve _curvePin = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     float _deltaGrowingTimeAfterHit = 0.02f;
     float _forceUpOnHit = 0.0f;

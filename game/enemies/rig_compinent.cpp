@@ -6,7 +6,9 @@
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
+#include "engine/runtime/world.h"
 #include "game/combat/surfaces.h"
+#include "game/combat/tybe_controller.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hit_multi_particles.h"
@@ -17,6 +19,20 @@ namespace {
 
 // A push's force is the impulse over this, times the part's coefficient.
 constexpr float kPushDivisor = 30000.0f;
+
+// The water's way from the pipe: how far it reaches, and how far above and below the second and third tries start.
+constexpr float kWaterReach = 6.0f;
+constexpr float kWaterRetryOffset = 0.2f;
+// The spray rides this far above the jet.
+constexpr float kSprayLift = 0.05f;
+
+bool IsWater(const engine::Collider* other) { return other && other->gameObject()->tag() == "Water"; }
+
+// Every layer but "NOTBULLET".
+int WaterMask() {
+    const int notBullet = engine::LayerMask::NameToLayer("NOTBULLET");
+    return notBullet >= 0 ? engine::Physics::kAllLayers & ~(1 << notBullet) : engine::Physics::kAllLayers;
+}
 
 } // namespace
 
@@ -37,7 +53,8 @@ void RigCompinent::Start() {
 }
 
 void RigCompinent::SetStateKill() {
-    gameObject()->SetLayer(engine::LayerMask::NameToLayer("DEAD"));
+    // A scene without the layer (a bare test scene) keeps the part's layer.
+    if (const int dead = engine::LayerMask::NameToLayer("DEAD"); dead >= 0) gameObject()->SetLayer(dead);
     _hitcallBack = nullptr;
 }
 
@@ -147,11 +164,97 @@ void RigCompinent::OnTriggerEnter(engine::Collider* other) {
 void RigCompinent::TouchBeam(engine::GameObject* other) {
     if (other->tag() != "Bean") return;
     // The beam's own kill pays; touching it only lets the figure go.
-    EnemyPuppet* owner = _selfEnemyPuppet ? _selfEnemyPuppet.Get() : gameObject()->GetComponentInParent<EnemyPuppet>();
+    if (!_enemyWater) _enemyWater = gameObject()->GetComponentInParent<EnemyPuppet>();
+    EnemyPuppet* owner = _enemyWater.Get();
     engine::Puppet* puppet = owner ? owner->GetPupet() : nullptr;
     if (!puppet) return;
     puppet->SetPinWeight(0.0f);
     puppet->SetState(engine::PuppetState::Dead);
+}
+
+void RigCompinent::OnTriggerStay(engine::Collider* other) {
+    // A push that runs or has ended lets every later wait end at once: none is started.
+    if (!IsWater(other) || _isUpdate || _isWaterComplete || !gameObject()->activeInHierarchy()) return;
+    StartCoroutine(WaterStay(engine::Ref<engine::Collider>(other)));
+}
+
+void RigCompinent::OnTriggerExit(engine::Collider* other) {
+    if (!IsWater(other)) return;
+    const TybeController* pipe = other->gameObject()->GetComponentInParent<TybeController>();
+    if (engine::GameObject* spray = pipe ? pipe->SprayHit() : nullptr) spray->SetActive(false);
+}
+
+engine::Routine RigCompinent::WaterStay(engine::Ref<engine::Collider> jet) {
+    co_await engine::WaitForSeconds(_waterStayEnemy);
+    if (_isWaterComplete) co_return;
+    if (!_enemyWater) _enemyWater = gameObject()->GetComponentInParent<EnemyPuppet>();
+    EnemyPuppet* enemy = _enemyWater.Get();
+    engine::Collider* trigger = jet.Get();
+    if (!enemy || !trigger) co_return;
+    TybeController* pipe = trigger->gameObject()->GetComponentInParent<TybeController>();
+    if (!pipe || _isUpdate) co_return;
+    StartWaterPush(*enemy, *trigger, *pipe);
+}
+
+void RigCompinent::StartWaterPush(EnemyPuppet& enemy, engine::Collider& jet, TybeController& pipe) {
+    const engine::Collider* source = pipe.MeshCollider();
+    if (!source) return;
+    const engine::Vector3 from = source->transform()->position();
+    const engine::Vector3 along = jet.transform()->right();
+    const engine::Vector3 up(0.0f, 1.0f, 0.0f);
+    engine::RaycastHit hit;
+    bool found = false;
+    for (const float offset : {0.0f, kWaterRetryOffset, -kWaterRetryOffset})
+        if ((found = engine::Physics::Raycast(from + up * offset, along, hit, kWaterReach, WaterMask()))) break;
+    if (!found) {
+        if (engine::GameObject* spray = pipe.SprayHit()) spray->SetActive(false);
+        return;
+    }
+    if (!enemy.IsWater()) {
+        // The spray rides on the ragdoll's first body, where the water meets the enemy at the jet's height.
+        engine::Transform* holder = enemy.transform();
+        if (const engine::Puppet* puppet = enemy.GetPupet())
+            holder = puppet->transform()->childCount() > 0 ? puppet->transform()->GetChild(0) : puppet->transform();
+        const engine::Vector3 at(hit.point.x, jet.transform()->position().y, hit.point.z);
+        if (engine::GameObject* spray = pipe.SprayHitTemplate().Spawn(holder, at)) {
+            spray->SetTag("Water");
+            if (spray->transform()->childCount() > 0) spray->transform()->GetChild(0)->gameObject()->SetTag("Water");
+            spray->SetActive(true);
+            _waterSpray = spray;
+        }
+    }
+    enemy.SetIsWater(true);
+    if (engine::Puppet* puppet = enemy.GetPupet()) puppet->SetPinWeight(PIN_IN_WATER);
+    _isUpdate = true;
+    world()->timers().Updater(this, PIPE_FORCE,
+                              [this, jetRef = engine::Ref<engine::Collider>(&jet),
+                               pipeRef = engine::Ref<TybeController>(&pipe)] { return PushWater(jetRef, pipeRef); });
+}
+
+bool RigCompinent::PushWater(const engine::Ref<engine::Collider>& jet, const engine::Ref<TybeController>& pipe) {
+    const EnemyPuppet* enemy = _enemyWater.Get();
+    engine::GameObject* spray = _waterSpray.Get();
+    if (!enemy || enemy->HitPoints() <= 0.0f) {
+        if (spray) spray->SetActive(false);
+        _isWaterComplete = true;
+        return true;
+    }
+    const engine::Collider* trigger = jet.Get();
+    const TybeController* source = pipe.Get();
+    // The pipe went with its level: nothing pushes any more.
+    if (!trigger || !source) return true;
+    if (spray) {
+        const engine::Vector3 at = spray->transform()->position();
+        spray->transform()->SetPosition({at.x, trigger->transform()->position().y + kSprayLift, at.z});
+    }
+    const engine::Vector3 push = trigger->transform()->right() * source->GetImpulse();
+    if (engine::Rigidbody* rb = _rb.Get()) rb->AddForce(push, engine::ForceMode::Impulse);
+    for (const auto& ref : enemy->Rigs()) {
+        const RigCompinent* part = ref.Get();
+        if (!part || !(part->isChest || part->isPelvis)) continue;
+        if (engine::Rigidbody* rb = part->Rb()) rb->AddForce(push, engine::ForceMode::Impulse);
+    }
+    return false;
 }
 
 engine::Routine RigCompinent::KillLater() {

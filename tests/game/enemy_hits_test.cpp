@@ -16,6 +16,8 @@
 #include "engine/physics/puppet.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/log.h"
+#include "game/combat/combat_types.h"
+#include "game/combat/damage_popup.h"
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
 #include "game/enemies/equipment.h"
@@ -61,6 +63,7 @@ protected:
     void SetUp() override {
         RailFixture::SetUp();
         registry.Component<CountingArmour>("CountingArmour").Base<Zentrik::Equipment>();
+        Zentrik::RegisterCombatTypes(registry);
         auto* data = world->CreateGameObject("DataGame")->AddComponent<Ostrevan::DataGame>();
         std::vector<Modules::Store::StoreWeaponSettings> weapons;
         for (int id : {0, 3, 7, 12, 13})
@@ -113,6 +116,10 @@ protected:
               {{"index", 15}, {"name", "DECALE_COLLIDER"}}}}}.dump();
         for (const char* effect : {"oil", "sparks", "death"})
             std::ofstream(assets + "/effects/" + effect + ".json") << json{{"objects", {{{"name", effect}}}}}.dump();
+        std::ofstream(assets + "/effects/popup.json")
+            << json{{"objects",
+                     {{{"name", "popup"}, {"components", {{{"type", "TextMesh"}}, {{"type", "DamagePopup"}}}}}}}}
+                   .dump();
         engine::PhysicsLayers::Load(assets + "/project/layers.json");
     }
     int Named(const std::string& name) const {
@@ -401,6 +408,38 @@ TEST_F(EnemyHitsTest, TheHeadShotDeathEffectShowsOnce) {
     EXPECT_EQ(Named("death"), 1);
     EXPECT_EQ(Named("sparks"), 2);
     EXPECT_EQ(Named("oil"), 0) << "no skin behind the point";
+}
+
+// A kill by a head shot shows "HEADSHOT" 0.8 above the head part, as a critical hit drawn over earlier popups; a head
+// hit that leaves the enemy alive, a kill elsewhere and a head hit on the dead show none.
+TEST_F(EnemyHitsTest, AHeadShotKillShowsHeadshotAboveTheHead) {
+    UseLayersAndEffects();
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, float>> hits;
+        bool popup;
+    } cases[] = {{"HeadHitAlive", {{"Head", 1}}, false},
+                 {"BodyKillThenHead", {{"Torso", 1000}, {"Head", 1}}, false},
+                 {"HeadShotKill", {{"Head", 1}, {"Head", 1}}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyPuppet* enemy = MakeEnemy("Helmet", {{"_damagePopup", {{"asset", "effects/popup.json"}}}});
+        const int order = Zentrik::DamagePopup::SortingOrder();
+        const engine::Vector3 head = Part("Head")->transform()->position();
+        for (const auto& [part, damage] : c.hits) Part(part)->Hit(damage, {0, 0, 1});
+        ASSERT_EQ(Named("popup"), c.popup ? 1 : 0);
+        if (c.popup) {
+            const engine::GameObject* popup = world->Find("popup(Clone)");
+            EXPECT_EQ(popup->transform()->position(), head + engine::Vector3(0, 0.8f, 0));
+            const auto* text = popup->GetComponent<engine::TextMesh>();
+            EXPECT_EQ(text->text, "HEADSHOT");
+            EXPECT_EQ(text->fontSize, 45);
+            EXPECT_EQ(text->sortingOrder, order + 1);
+            world->Destroy(world->Find("popup(Clone)"));
+        }
+        world->Destroy(enemy->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(EnemyHitsTest, TheBeamLetsTheFigureGoLimpWithoutPaying) {

@@ -26,12 +26,14 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
+#include "engine/ui/ui.h"
 #include "game/content/content_types.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_settings.h"
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/rig_compinent.h"
 #include "game/game_types.h"
 #include "game/level/data_game.h"
 #include "game/level/level.h"
@@ -573,10 +575,36 @@ TEST_F(LevelContentTest, TheGunmanIsTheHumanoidOnTheEnemyLayerWithItsEnemyAndThe
     world->DestroyImmediate(root);
 }
 
+// Every gunman shows the effects' "HEADSHOT" text over its head when a head shot kills it.
+TEST_F(LevelContentTest, EveryGunmanShowsHeadshotWhenAHeadShotKillsIt) {
+    for (const char* file : {"enemies/gunman.json", "enemies/gunman_armoured.json", "enemies/walker.json"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, file, registry, engine::TreeKind::Template, error);
+        ASSERT_TRUE(def) << error;
+        engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
+        ASSERT_TRUE(root) << error;
+        Zentrik::RigCompinent* head = nullptr;
+        for (auto* part : root->GetComponentsInChildren<Zentrik::RigCompinent>())
+            if (part->isHead) head = part;
+        ASSERT_TRUE(head);
+        head->Hit(1000, {0, 0, 1});
+        engine::GameObject* popup = world->Find("damage_popup(Clone)");
+        ASSERT_TRUE(popup);
+        const auto* text = popup->GetComponent<engine::TextMesh>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, "HEADSHOT");
+        EXPECT_EQ(text->fontSize, 45);
+        world->DestroyImmediate(popup);
+        world->DestroyImmediate(root);
+    }
+}
+
 TEST_F(LevelContentTest, ABrokenOrMissingClipOfTheGunmanIsItsLoadError) {
     LevelFileAssets copy;
     const std::filesystem::path from(ZENTRIK_ASSETS_DIR);
-    for (const char* folder : {"enemies", "figures", "anim/humanoid", "templates/projectiles", "materials"}) {
+    for (const char* folder :
+         {"enemies", "figures", "anim/humanoid", "templates/projectiles", "materials", "effects"}) {
         const std::filesystem::path to = std::filesystem::path(copy.Root()) / folder;
         std::filesystem::create_directories(to);
         std::filesystem::copy(
