@@ -38,10 +38,7 @@ constexpr float kNailedHitPoints = 0.00001f;
 const engine::Vector3 kDown(0.0f, -1.0f, 0.0f);
 
 // Every layer but "ENEMY": the ground an enemy can stand on (its own parts are not ground).
-int GroundMask() {
-    const int enemy = engine::PhysicsLayers::NameToLayer("ENEMY");
-    return enemy >= 0 ? engine::Physics::kAllLayers & ~(1 << enemy) : engine::Physics::kAllLayers;
-}
+int GroundMask() { return engine::Physics::kAllLayers & ~engine::LayerMask::GetMask({"ENEMY"}); }
 
 // Turns t to look along direction; a zero direction keeps the rotation it has.
 void LookAlong(engine::Transform& t, const engine::Vector3& direction) {

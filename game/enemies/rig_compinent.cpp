@@ -29,10 +29,7 @@ constexpr float kSprayLift = 0.05f;
 bool IsWater(const engine::Collider* other) { return other && other->gameObject()->tag() == "Water"; }
 
 // Every layer but "NOTBULLET".
-int WaterMask() {
-    const int notBullet = engine::LayerMask::NameToLayer("NOTBULLET");
-    return notBullet >= 0 ? engine::Physics::kAllLayers & ~(1 << notBullet) : engine::Physics::kAllLayers;
-}
+int WaterMask() { return engine::Physics::kAllLayers & ~engine::LayerMask::GetMask({"NOTBULLET"}); }
 
 } // namespace
 
