@@ -677,6 +677,15 @@ public:
             if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->IsWalking()) ++walking;
         return walking;
     }
+    // Enemies that react to hits as the weapon in use makes them (none here: no weapon is in use).
+    int Reacting() const {
+        int reacting = 0;
+        for (const auto& ref : _enemies)
+            if (const Zentrik::EnemyPuppet* enemy = ref.Get();
+                enemy && enemy->CurrentReaction() != Zentrik::EnemyPuppet::Reaction::None)
+                ++reacting;
+        return reacting;
+    }
     int AwakeBodies() const {
         int awake = 0;
         for (const auto& ref : _enemies)
@@ -999,9 +1008,9 @@ void RunStation(int figures, const Options& options) {
     std::printf("  ratio of the means %.2f\n", bulletSum > 0.0 ? stationSum / bulletSum : 0.0);
     std::printf(
         "  game   enemies living %d of %d at the start of the timing, %d at the end, %d walking; ragdoll bodies "
-        "awake %d; bullets fired %d, %d of them hit an enemy\n",
+        "awake %d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
         livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.Fired(),
-        station.Hits());
+        station.Hits(), station.Reacting());
     PrintDetail("bullet", bullet, figures);
     // A figure measured while enemies died or the attempt was lost measures another scene.
     if (livingAtStart != figures || station.Living() != figures || kills > 0)
