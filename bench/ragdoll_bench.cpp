@@ -696,6 +696,13 @@ public:
     }
     int Fired() const { return _fired; }
     int Hits() const { return _hits; }
+    int ContactPoints() const {
+        int points = 0;
+        btDispatcher* dispatcher = _physics->native()->getDispatcher();
+        for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            points += dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
+        return points;
+    }
 
 private:
     // The default weapon of the catalogue: its damage, push and bullet template, as its shots hand them over.
@@ -1008,9 +1015,9 @@ void RunStation(int figures, const Options& options) {
     std::printf("  ratio of the means %.2f\n", bulletSum > 0.0 ? stationSum / bulletSum : 0.0);
     std::printf(
         "  game   enemies living %d of %d at the start of the timing, %d at the end, %d walking; ragdoll bodies "
-        "awake %d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
-        livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.Fired(),
-        station.Hits(), station.Reacting());
+        "awake %d; contacts=%d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
+        livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.ContactPoints(),
+        station.Fired(), station.Hits(), station.Reacting());
     PrintDetail("bullet", bullet, figures);
     // A figure measured while enemies died or the attempt was lost measures another scene.
     if (livingAtStart != figures || station.Living() != figures || kills > 0)
