@@ -609,7 +609,7 @@ nlohmann::json DurableVariant(const char* base) {
 
 class StationScene {
 public:
-    StationScene(int enemies) : _station("ragdoll_bench"), _random(12345) {
+    explicit StationScene(int enemies) : _station("ragdoll_bench"), _random(12345) {
         using namespace engine;
         if (!_station.ready() || !ReadWeapon()) return;
         engine::World& world = *_station.world;
