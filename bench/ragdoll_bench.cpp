@@ -9,6 +9,12 @@
 // --describe prints the body and joint tables; --figures=N, --steps=S, --warmup=W, --rest=R (steps without shots
 // at the end, 0 to skip) and --side=bullet|ours|both shorten runs under callgrind (toggle on
 // bench_measured_drive/_physics and ours_measured_drive/_physics).
+// --station runs the game's station instead of our layer's copy of the scene: 12 living enemies (--figures) from
+// the game's templates, 8 of the default weapon's bullets kept in flight at them, one 1/60 s game frame after
+// another, against the plain-Bullet scene with as many figures, and prints
+//   station enemies=N game_us_per_step=... bullet_us_per_step=... ratio=...
+// (the median 0.1 s of simulated time of each side over its 10 physics steps), then both per simulated second
+// and what the station did (callgrind: toggle on station_measured_frame and bench_measured_drive/_physics).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -28,6 +34,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/logged_errors.h"
+#include "bench/station.h"
+#include "engine/assets/asset_file.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
@@ -38,6 +46,8 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
+#include "game/combat/bullet.h"
+#include "game/enemies/enemy_puppet.h"
 
 namespace {
 
@@ -181,6 +191,7 @@ extern "C" __attribute__((noinline)) void bench_measured_drive(void (*fn)(void*)
 extern "C" __attribute__((noinline)) void bench_measured_physics(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void ours_measured_drive(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void ours_measured_physics(void (*fn)(void*), void* self) { fn(self); }
+extern "C" __attribute__((noinline)) void station_measured_frame(void (*fn)(void*), void* self) { fn(self); }
 
 namespace {
 
@@ -578,6 +589,200 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------------------
+// The game's station: living enemies from the game's templates on the grid of the scene, activated against a
+// player spot in front of them, and 8 bullets of the default weapon kept in flight at them. One game frame of
+// 1/60 s is the game's whole frame (behaviours, routines, the fixed steps due, animation, the ragdoll drivers,
+// the render system's pass); it runs 0.6 physics steps of 0.01 s on average, the scene's step length.
+
+// Where the player stands and fires from: far enough that walking enemies stay out of reach for the whole run.
+const engine::Vector3 kPlayerSpot(0.0f, 1.6f, -20.0f);
+
+// The enemies must live through the run: the variants keep the game's templates with hit points and head hits
+// no run of bullets can use up.
+nlohmann::json DurableVariant(const char* base) {
+    return {{"base", base},
+            {"overrides",
+             {{{"at", ""},
+               {"component", "EnemyPuppet"},
+               {"fields", {{"_hitPoints", 1.0e6}, {"_countShotOnHeadForDead", 1.0e6}}}}}}};
+}
+
+class StationScene {
+public:
+    explicit StationScene(int enemies) : _station("ragdoll_bench"), _random(12345) {
+        using namespace engine;
+        if (!_station.ready() || !ReadWeapon()) return;
+        engine::World& world = *_station.world;
+        // As in play: the station's enemies under their station in the level, shots and hit effects under the level.
+        _level = _station.MakeLevel();
+        engine::GameObject* station = world.CreateGameObject("station");
+        station->transform()->SetParent(_level, false);
+        _player = world.CreateGameObject("player")->transform();
+        _player->SetPosition(kPlayerSpot);
+        // Even places stand (the gunman), odd ones walk to the player (the walker), as the scene pins its even
+        // figures and lets the odd ones go.
+        auto standing = _station.Parse(DurableVariant("enemies/gunman.json"), "bench gunman");
+        auto walking = _station.Parse(DurableVariant("enemies/walker.json"), "bench walker");
+        _bullet = _station.Load(_bulletTemplate);
+        if (!standing || !walking || !_bullet) return;
+        for (int i = 0; i < enemies; ++i) {
+            const btVector3 root = RootOf(i, enemies);
+            GameObject* made = _station.Make(IsPinned(i) ? standing : walking, Vector3(root.x(), root.y(), root.z()),
+                                             station->transform());
+            auto* enemy = made ? made->GetComponent<Zentrik::EnemyPuppet>() : nullptr;
+            if (!enemy || !enemy->GetPupet()) {
+                engine::Debug::LogError("ragdoll_bench: an enemy template made no enemy with a ragdoll");
+                return;
+            }
+            _enemies.emplace_back(enemy);
+        }
+        // The figures settle on their feet, then the player reaches the station.
+        for (int i = 0; i < 120; ++i) world.Step(bench::Station::kFrame);
+        for (const auto& enemy : _enemies) enemy->ActivatedEnemy(_player);
+        _physics = PhysicsWorld::Of(world);
+        _ready = true;
+    }
+
+    bool ready() const { return _ready; }
+    double time() const { return _station.world->time().time; }
+
+    // One game frame with its firing; its time goes to frames when given, and the physics steps it ran to steps.
+    void Frame(std::vector<double>* frames, long long* steps) {
+        const long long before = _physics->stepCount();
+        auto t0 = std::chrono::steady_clock::now();
+        station_measured_frame(
+            [](void* self) {
+                auto* scene = static_cast<StationScene*>(self);
+                scene->TopUp();
+                scene->_station.world->Step(bench::Station::kFrame);
+            },
+            this);
+        auto t1 = std::chrono::steady_clock::now();
+        if (frames) frames->push_back(Micros(t1 - t0));
+        if (steps) *steps += _physics->stepCount() - before;
+        DropSpentBullets();
+    }
+
+    // Enemies alive and not killed; and whether the attempt was lost by contact (nothing of the run is valid then).
+    int Living() const {
+        int living = 0;
+        for (const auto& ref : _enemies)
+            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->HitPoints() > 0.0f && !enemy->DidKill())
+                ++living;
+        return living;
+    }
+    int Walking() const {
+        int walking = 0;
+        for (const auto& ref : _enemies)
+            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->IsWalking()) ++walking;
+        return walking;
+    }
+    // Enemies that react to hits as the weapon in use makes them (none here: no weapon is in use).
+    int Reacting() const {
+        int reacting = 0;
+        for (const auto& ref : _enemies)
+            if (const Zentrik::EnemyPuppet* enemy = ref.Get();
+                enemy && enemy->CurrentReaction() != Zentrik::EnemyPuppet::Reaction::None)
+                ++reacting;
+        return reacting;
+    }
+    int AwakeBodies() const {
+        int awake = 0;
+        for (const auto& ref : _enemies)
+            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->GetPupet())
+                for (const engine::PuppetMuscle& m : enemy->GetPupet()->muscles())
+                    if (btRigidBody* b = m.part->native(); b && b->isActive()) ++awake;
+        return awake;
+    }
+    int Fired() const { return _fired; }
+    int Hits() const { return _hits; }
+    int ContactPoints() const {
+        int points = 0;
+        btDispatcher* dispatcher = _physics->native()->getDispatcher();
+        for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            points += dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
+        return points;
+    }
+
+private:
+    // The default weapon of the catalogue: its damage, push and bullet template, as its shots hand them over.
+    bool ReadWeapon() {
+        nlohmann::json doc;
+        std::string error;
+        if (!engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, "catalogue/weapons.json", doc, error)) {
+            engine::Debug::LogError("ragdoll_bench: " + error);
+            return false;
+        }
+        for (const auto& page : doc.value("StorePages", nlohmann::json::array()))
+            for (const auto& item : page.value("Items", nlohmann::json::array()))
+                if (item.value("_id", "") == "Default") {
+                    _damage = item.value("_damage", 0.0f);
+                    _push = item.value("_impulseBullet", 0.0f);
+                    _bulletTemplate = item.value("_templateBullet", "");
+                }
+        if (_bulletTemplate.empty() || _damage <= 0.0f) {
+            engine::Debug::LogError("ragdoll_bench: catalogue/weapons.json has no \"Default\" weapon with a bullet");
+            return false;
+        }
+        return true;
+    }
+
+    // Fires until 8 bullets are live, each at the centre of a body part drawn as the scene draws its targets (a
+    // launch past the game's cap of 8 switches the oldest off, as it does in play).
+    void TopUp() {
+        using namespace engine;
+        int live = 0;
+        for (const auto& ref : _live) live += ref && ref->activeSelf() ? 1 : 0;
+        for (; live < kProjectileCap; ++live) {
+            const unsigned r1 = _random();
+            const unsigned r2 = _random();
+            Zentrik::EnemyPuppet* enemy = _enemies[r1 % _enemies.size()].Get();
+            const auto& muscles = enemy->GetPupet()->muscles();
+            const Vector3 aim = muscles[r2 % muscles.size()].part->worldCenterOfMass();
+            GameObject* shot = _station.Make(_bullet, kPlayerSpot, _level);
+            auto* bullet = shot ? shot->GetComponent<Zentrik::Bullet>() : nullptr;
+            if (!bullet) {
+                engine::Debug::LogError("ragdoll_bench: the weapon's bullet template made no bullet");
+                std::exit(1);
+            }
+            bullet->InitBullet(_damage, _push, Math::Normalize(aim - kPlayerSpot));
+            _live.emplace_back(shot);
+            ++_fired;
+        }
+    }
+
+    // A bullet that hit something or flew out switches itself off for good. In play a level holds a few dozen of
+    // them; here thousands would pile up, so they go (outside the timing).
+    void DropSpentBullets() {
+        for (auto it = _live.begin(); it != _live.end();) {
+            engine::GameObject* shot = it->Get();
+            if (shot && shot->activeSelf()) {
+                ++it;
+                continue;
+            }
+            // A bullet that hit an enemy sticks to the body part.
+            if (shot && shot->transform()->parent() != _level) ++_hits;
+            if (shot) _station.world->DestroyImmediate(shot);
+            it = _live.erase(it);
+        }
+    }
+
+    bench::Station _station;
+    std::mt19937 _random;
+    bool _ready = false;
+    float _damage = 0.0f;
+    float _push = 0.0f;
+    std::string _bulletTemplate;
+    std::shared_ptr<const engine::TemplateDef> _bullet;
+    engine::Transform* _level = nullptr;
+    engine::Transform* _player = nullptr;
+    engine::PhysicsWorld* _physics = nullptr;
+    std::vector<engine::Ref<Zentrik::EnemyPuppet>> _enemies;
+    std::vector<engine::Ref<engine::GameObject>> _live;
+    int _fired = 0;
+    int _hits = 0;
+};
+// ---------------------------------------------------------------------------------------------------------------
 
 void Describe() {
     std::printf("bodies (centre above the root; inertia from calculateLocalInertia)\n");
@@ -652,6 +857,7 @@ struct Options {
     int rest = 500; // steps without shots at the end, after which the limp figures should sleep
     bool bullet = true;
     bool ours = true;
+    bool station = false; // the game's station against the scene instead of our layer's copy of the scene
 };
 
 void PrintDetail(const char* side, const SideReport& r, int figures) {
@@ -738,19 +944,108 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
     std::fflush(stdout);
 }
 
+// The station against the scene with as many figures, in one run: each step of the scene (0.01 s), then the game
+// frames (1/60 s) that bring the station to the same simulated time, turn about. The two do not step alike (the
+// game runs 6 physics steps in every 10 frames), so both are summed over windows of 0.1 s of simulated time (10
+// scene steps, 6 game frames with 10 physics steps in them) and compared per physics step and per simulated
+// second; the ratio is that of the median windows.
+void RunStation(int figures, const Options& options) {
+    BulletScene bulletScene(figures);
+    StationScene station(figures);
+    if (!station.ready()) return;
+    int defeats = 0, kills = 0;
+    MyUtilites::EventManager::SetEmitObserver([&](const std::string& name, const MyUtilites::EventData&) {
+        if (name == "DEFEATE") ++defeats;
+        if (name == "ON_KILL_ENEMY") ++kills;
+    });
+    SideReport bullet;
+    std::vector<double> frames, stationWindows, bulletWindows;
+    double stationWindow = 0.0, bulletWindow = 0.0;
+    long long steps = 0, framesRun = 0;
+    int livingAtStart = 0;
+    const int last = options.warmup + options.steps - 1;
+    for (int k = 0; k <= last; ++k) {
+        const bool timed = k >= options.warmup;
+        if (k == options.warmup) livingAtStart = station.Living();
+        auto game = [&] {
+            // The frames due by the end of this step: 0.6 a step, exactly 6 in every 10 steps.
+            for (const long long due = (static_cast<long long>(k) + 1) * 6 / 10; framesRun < due; ++framesRun) {
+                station.Frame(timed ? &frames : nullptr, timed ? &steps : nullptr);
+                if (timed) stationWindow += frames.back();
+            }
+        };
+        auto scene = [&] {
+            bulletScene.Step(k, timed ? &bullet : nullptr);
+            if (timed) bulletWindow += bullet.total.values.back();
+        };
+        if (k % 2 == 0) {
+            scene();
+            game();
+        } else {
+            game();
+            scene();
+        }
+        if (timed && (k + 1) % 10 == 0) {
+            stationWindows.push_back(stationWindow);
+            bulletWindows.push_back(bulletWindow);
+            stationWindow = bulletWindow = 0.0;
+        }
+    }
+    MyUtilites::EventManager::SetEmitObserver({});
+    bulletScene.Finish(last, bullet);
+
+    Samples gameWindows{stationWindows}, sceneWindows{bulletWindows};
+    double stationSum = 0.0, bulletSum = 0.0;
+    for (double v : frames) stationSum += v;
+    for (double v : bullet.total.values) bulletSum += v;
+    const double seconds = kStep * static_cast<double>(options.steps);
+    const double gameStep = gameWindows.Median() / 10.0, sceneStep = sceneWindows.Median() / 10.0;
+    std::printf("station enemies=%d game_us_per_step=%.1f bullet_us_per_step=%.1f ratio=%.2f\n", figures, gameStep,
+                sceneStep, sceneStep > 0.0 ? gameStep / sceneStep : 0.0);
+    std::printf(
+        "  game   per simulated second: median %.2f ms, mean %.2f ms; per physics step: mean %.1f us over %lld steps "
+        "in %zu frames (frame median %.1f us)\n",
+        gameWindows.Median() * 10.0 / 1000.0, stationSum / seconds / 1000.0,
+        steps > 0 ? stationSum / static_cast<double>(steps) : 0.0, steps, frames.size(), Samples{frames}.Median());
+    std::printf(
+        "  bullet per simulated second: median %.2f ms, mean %.2f ms; per physics step: mean %.1f us over %d steps "
+        "(step median %.1f us)\n",
+        sceneWindows.Median() * 10.0 / 1000.0, bulletSum / seconds / 1000.0,
+        bulletSum / static_cast<double>(options.steps), options.steps, bullet.total.Median());
+    std::printf("  ratio of the means %.2f\n", bulletSum > 0.0 ? stationSum / bulletSum : 0.0);
+    std::printf(
+        "  game   enemies living %d of %d at the start of the timing, %d at the end, %d walking; ragdoll bodies "
+        "awake %d; contacts=%d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
+        livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.ContactPoints(),
+        station.Fired(), station.Hits(), station.Reacting());
+    PrintDetail("bullet", bullet, figures);
+    // A figure measured while enemies died or the attempt was lost measures another scene.
+    if (livingAtStart != figures || station.Living() != figures || kills > 0)
+        engine::Debug::LogError("ragdoll_bench: enemies died during the run (" + std::to_string(kills) + " kills)");
+    if (defeats > 0) engine::Debug::LogError("ragdoll_bench: an enemy reached the player");
+    if (steps != options.steps)
+        engine::Debug::LogError("ragdoll_bench: the game ran " + std::to_string(steps) + " physics steps in the " +
+                                std::to_string(options.steps) + " steps of the scene");
+    std::fflush(stdout);
+}
+
 bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
+    bool figuresGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         if (std::strcmp(a, "--describe") == 0) {
             describe = true;
         } else if (std::strncmp(a, "--figures=", 10) == 0) {
             o.figures = {std::atoi(a + 10)};
+            figuresGiven = true;
         } else if (std::strncmp(a, "--steps=", 8) == 0) {
             o.steps = std::atoi(a + 8);
         } else if (std::strncmp(a, "--warmup=", 9) == 0) {
             o.warmup = std::atoi(a + 9);
         } else if (std::strncmp(a, "--rest=", 7) == 0) {
             o.rest = std::atoi(a + 7);
+        } else if (std::strcmp(a, "--station") == 0) {
+            o.station = true;
         } else if (std::strncmp(a, "--side=", 7) == 0) {
             o.bullet = std::strcmp(a + 7, "ours") != 0;
             o.ours = std::strcmp(a + 7, "bullet") != 0;
@@ -759,6 +1054,7 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
             return false;
         }
     }
+    if (o.station && !figuresGiven) o.figures = {12};
     for (int n : o.figures)
         if (n < 1) return false;
     return o.steps > 0 && o.warmup >= 0 && o.rest >= 0;
@@ -773,8 +1069,8 @@ int main(int argc, char** argv) {
     bool describe = false;
     if (!ParseOptions(argc, argv, options, describe)) {
         std::fprintf(stderr,
-                     "usage: ragdoll_bench [--describe] [--figures=N] [--steps=S] [--warmup=W] [--rest=R] "
-                     "[--side=bullet|ours|both]\n");
+                     "usage: ragdoll_bench [--describe] [--station] [--figures=N] [--steps=S] [--warmup=W] "
+                     "[--rest=R] [--side=bullet|ours|both]\n");
         return 2;
     }
     if (describe) {
@@ -782,17 +1078,21 @@ int main(int argc, char** argv) {
         std::printf("\n");
         return CheckHingeSigns() ? 0 : 1;
     }
-    engine::Registry registry;
-    engine::RegisterEngineTypes(registry);
-    engine::RegisterPuppetTypes(registry);
-    std::string error;
-    auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
-                                           engine::TreeKind::Template, error);
-    if (!figure) {
-        engine::Debug::LogError("ragdoll_bench: " + error);
-        return errors.ExitCode(1);
+    if (options.station) {
+        for (int n : options.figures) RunStation(n, options);
+    } else {
+        engine::Registry registry;
+        engine::RegisterEngineTypes(registry);
+        engine::RegisterPuppetTypes(registry);
+        std::string error;
+        auto figure = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, "figures/humanoid.json", registry,
+                                               engine::TreeKind::Template, error);
+        if (!figure) {
+            engine::Debug::LogError("ragdoll_bench: " + error);
+            return errors.ExitCode(1);
+        }
+        for (int n : options.figures) RunSize(n, options, *figure);
     }
-    for (int n : options.figures) RunSize(n, options, *figure);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_rss_kb=%ld\n", usage.ru_maxrss);

@@ -25,6 +25,7 @@ void ParticleSystem::ForEachSystem(bool withChildren, F&& f) {
 
 void ParticleSystem::OnEnable() {
     RenderSystem::Of(*world()).AddEffect(this);
+    _inEffects = true;
     if (playOnAwake) {
         _particles.clear();
         _playing = false;
@@ -33,7 +34,19 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { RenderSystem::Of(*world()).RemoveEffect(this); }
+void ParticleSystem::OnDisable() { LeaveEffects(); }
+
+void ParticleSystem::JoinEffects() {
+    if (_inEffects || !isActiveAndEnabled()) return;
+    RenderSystem::Of(*world()).AddEffect(this);
+    _inEffects = true;
+}
+
+void ParticleSystem::LeaveEffects() {
+    if (!_inEffects) return;
+    RenderSystem::Of(*world()).RemoveEffect(this);
+    _inEffects = false;
+}
 
 void ParticleSystem::Restart() {
     _random.seed(randomSeed);
@@ -41,6 +54,7 @@ void ParticleSystem::Restart() {
     _rateCarry = 0.0f;
     _playing = _emitting = true;
     _paused = false;
+    JoinEffects();
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -97,6 +111,7 @@ void ParticleSystem::EmitOne() {
     p.size = startSize;
     p.remainingLifetime = p.startLifetime = startLifetime;
     _particles.push_back(p);
+    JoinEffects();
 }
 
 void ParticleSystem::Emit(int count) {
@@ -153,6 +168,8 @@ void ParticleSystem::SimulateEffect(float deltaSeconds) {
         }
     }
     if (_playing && !_emitting && _particles.empty()) _playing = false;
+    // Finished: nothing to advance until it plays again (the render system walks a copy of its list).
+    if (!_playing && !_paused && _particles.empty()) LeaveEffects();
 }
 
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
@@ -164,6 +181,7 @@ void ParticleSystem::SetParticles(const std::vector<Particle>& particles, int si
     size_t n = size < 0 ? particles.size() : std::min(particles.size(), static_cast<size_t>(size));
     n = std::min(n, static_cast<size_t>(std::max(0, maxParticles)));
     _particles.assign(particles.begin(), particles.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!_particles.empty()) JoinEffects();
 }
 
 } // namespace engine

@@ -7,7 +7,8 @@
 // +Z, startSize, startColor and startLifetime; they fly under gravity x gravityModifier (world down, 9.81)
 // and die when their remaining lifetime runs out. In Local space positions and velocities are relative to
 // the object (the particles move with it); in World space they stay where they were emitted. The system
-// advances in the render hook by the scaled frame time, only while its object is active. With playOnAwake
+// advances in the render hook by the scaled frame time, only while its object is active (a stopped system without
+// particles is not visited at all until it plays or is given particles again). With playOnAwake
 // it restarts every time its object becomes active. Play, Stop, Pause and Clear reach the systems of the
 // children too unless told otherwise. Random draws come from the system's own generator (randomSeed), never
 // from the game's, so effects cannot change a replay.
@@ -30,7 +31,7 @@ struct Particle {
     Vector3 velocity{0.0f};
     Color color;
     float size = 1.0f;
-    float remainingLifetime = 0.0f;  // seconds; the particle dies at 0
+    float remainingLifetime = 0.0f; // seconds; the particle dies at 0
     float startLifetime = 0.0f;
 };
 
@@ -47,7 +48,7 @@ class ParticleSystem : public Component, public SimulatedEffect {
 public:
     static constexpr float kGravity = 9.81f;
 
-    float duration = 5.0f;  // seconds of one cycle
+    float duration = 5.0f; // seconds of one cycle
     bool loop = true;
     bool playOnAwake = true;
     float startLifetime = 5.0f;
@@ -58,9 +59,9 @@ public:
     int maxParticles = 1000;
     ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
     bool emissionEnabled = true;
-    float rateOverTime = 10.0f;  // particles per second
+    float rateOverTime = 10.0f; // particles per second
     std::vector<ParticleBurst> bursts;
-    float shapeAngle = 25.0f;  // degrees off +Z; 0 emits straight ahead
+    float shapeAngle = 25.0f; // degrees off +Z; 0 emits straight ahead
     unsigned int randomSeed = 0;
 
     void OnEnable() override;
@@ -68,8 +69,7 @@ public:
 
     // Starts (or resumes when paused); a playing system goes on as it is.
     void Play(bool withChildren = true);
-    void Stop(bool withChildren = true,
-              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     void Pause(bool withChildren = true);
     // Removes every particle; playing goes on.
     void Clear(bool withChildren = true);
@@ -99,15 +99,20 @@ private:
     void ForEachSystem(bool withChildren, F&& f);
     void Restart();
     void EmitOne();
+    // A system with nothing to do (stopped, no particles) leaves the render system's walk; starting it again, or
+    // giving it particles, brings it back while it is active.
+    void JoinEffects();
+    void LeaveEffects();
     void EmitUpTo(float fromTime, float toTime);
 
     std::vector<Particle> _particles;
     std::mt19937 _random;
     float _time = 0.0f;
-    float _rateCarry = 0.0f;  // fraction of a particle owed by the rate
+    float _rateCarry = 0.0f; // fraction of a particle owed by the rate
     bool _playing = false;
     bool _emitting = false;
     bool _paused = false;
+    bool _inEffects = false;
 };
 
 // Holds the materials a particle system's particles are drawn with.

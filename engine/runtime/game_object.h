@@ -135,15 +135,15 @@ private:
     friend class Behaviour;
     static constexpr unsigned kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
     GameObject* _gameObject = nullptr;
-    unsigned _calls = kUpdate | kLateUpdate | kFixedUpdate;  // which per-frame calls are still worth making
+    unsigned _calls = kUpdate | kLateUpdate | kFixedUpdate; // which per-frame calls are still worth making
     bool _awoken = false;
-    bool _enabledState = false;  // OnEnable has run and OnDisable not yet
+    bool _enabledState = false; // OnEnable has run and OnDisable not yet
     bool _started = false;
     bool _startPending = false;
     bool _destroyRequested = false;
-    int _slot[3] = {-1, -1, -1};  // index in the world's call lists
-    int _routines = 0;            // routines it owns that have not finished
-    int _order = 0;               // execution order of its type
+    int _slot[3] = {-1, -1, -1}; // index in the world's call lists
+    int _routines = 0;           // routines it owns that have not finished
+    int _order = 0;              // execution order of its type
 };
 
 // A component with an enabled switch and routines.
@@ -206,15 +206,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
-    // Self first, then the subtree in hierarchy order.
+    // Self first, then the subtree in hierarchy order; the search ends at the first one found.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
-        T* found = nullptr;
-        VisitSubtree([&](GameObject* go) {
-            if (found || (!includeInactive && !go->activeInHierarchy())) return;
-            found = go->GetComponent<T>();
-        });
-        return found;
+        if (!includeInactive)
+            for (const Transform* t = _transform._parent; t; t = t->_parent)
+                if (!t->_gameObject->_activeSelf) return nullptr;
+        return FindInSubtree<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
@@ -241,6 +239,18 @@ public:
     }
 
 private:
+    // GetComponentInChildren below a path that is active (or when inactive objects count): an object switched off
+    // hides its whole subtree, so the search does not go down there.
+    template <class T>
+    T* FindInSubtree(bool includeInactive) {
+        if (!includeInactive && !_activeSelf) return nullptr;
+        if (includeInactive || IsAlive())
+            if (T* found = GetComponent<T>()) return found;
+        for (Transform* child : _transform._children)
+            if (T* found = child->_gameObject->FindInSubtree<T>(includeInactive)) return found;
+        return nullptr;
+    }
+
     friend class World;
     friend class Transform;
     GameObject(World* world, std::string name);
@@ -251,8 +261,8 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _destroyRequested = false;
-    int _scene = 0;  // handle of the scene, for roots; children follow their root
-    size_t _index = 0;  // slot in the world's object list
+    int _scene = 0;    // handle of the scene, for roots; children follow their root
+    size_t _index = 0; // slot in the world's object list
     Transform _transform{this};
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -63,12 +63,64 @@ TEST_F(WorldTest, CreationEnableStartOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"b1.Start", "a1.Update", "a2.Update", "b1.Update"}));
 }
 
+// A named marker for the searches of the hierarchy.
+class Marker : public Behaviour {
+public:
+    explicit Marker(std::string name) : name(std::move(name)) {}
+    std::string name;
+};
+
+// root > off (inactive) > hidden [Marker "hidden"]; root > on > deep [Marker "deep"]; root > last [Marker "last"].
+// The search goes self first, then depth first in child order, and only through active objects unless told.
+TEST_F(WorldTest, GetComponentInChildrenTakesTheFirstInHierarchyOrderThatIsActive) {
+    GameObject* root = world.CreateGameObject("root");
+    auto child = [&](GameObject* parent, const char* name) {
+        GameObject* go = world.CreateGameObject(name);
+        go->transform()->SetParent(parent->transform(), false);
+        return go;
+    };
+    GameObject* off = child(root, "off");
+    GameObject* hidden = child(off, "hidden");
+    hidden->AddComponent<Marker>("hidden");
+    GameObject* on = child(root, "on");
+    child(on, "deep")->AddComponent<Marker>("deep");
+    child(root, "last")->AddComponent<Marker>("last");
+    off->SetActive(false);
+
+    struct Case {
+        GameObject* from;
+        bool includeInactive;
+        const char* expected; // null: none found
+    };
+    const Case cases[] = {
+        {root, false, "deep"},    // the inactive branch is passed over, the first child's subtree before the next
+        {root, true, "hidden"},   // counting inactive objects, hierarchy order alone decides
+        {off, false, nullptr},    // itself inactive
+        {hidden, false, nullptr}, // active itself, under an inactive parent
+        {hidden, true, "hidden"}, {on, false, "deep"},
+    };
+    for (const Case& c : cases) {
+        Marker* found = c.from->GetComponentInChildren<Marker>(c.includeInactive);
+        SCOPED_TRACE(c.from->name() + (c.includeInactive ? " with inactive" : ""));
+        if (!c.expected) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->name, c.expected);
+        }
+    }
+    // Self first: a marker on the root itself comes before everything below it.
+    root->AddComponent<Marker>("root");
+    ASSERT_NE(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>()->name, "root");
+}
+
 TEST_F(WorldTest, ExecutionOrderOverridesSceneOrder) {
     struct Early : Recorder {
         using Recorder::Recorder;
     };
     world.SetExecutionOrder(typeid(Early), -100);
-    world.SuspendActivation();  // as a loaded tree: objects exist before anything wakes
+    world.SuspendActivation(); // as a loaded tree: objects exist before anything wakes
     world.CreateGameObject("a")->AddComponent<Recorder>("late");
     world.CreateGameObject("b")->AddComponent<Early>("early");
     world.ResumeActivation();
@@ -120,7 +172,7 @@ TEST_F(WorldTest, ComponentCanDestroyItsOwnObjectImmediatelyInAwake) {
     struct SelfDestruct : Behaviour {
         void Awake() override {
             world()->DestroyImmediate(gameObject());
-            after = true;  // still safe to touch: memory is freed at the next destruction point
+            after = true; // still safe to touch: memory is freed at the next destruction point
         }
         bool after = false;
     };
@@ -193,18 +245,18 @@ TEST_F(WorldTest, RoutineStartsSynchronouslyAndResumesAtEachWaitPoint) {
     auto* r = world.CreateGameObject("r")->AddComponent<Runner>();
     r->StartCoroutine(r->Steps());
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin"}));
-    Frame(0.004f);  // below one physics step
+    Frame(0.004f); // below one physics step
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin", "next:1", "eof:1"}));
     Frame(0.004f);
     EXPECT_EQ(r->log.back(), "eof:1");
-    Frame(0.004f);  // the accumulator now allows one step
+    Frame(0.004f); // the accumulator now allows one step
     EXPECT_EQ(r->log.back(), "fixed:1");
 }
 
 TEST_F(WorldTest, ScaledSecondsFollowTheTimeScale) {
     struct Case {
         float timeScale;
-        int framesToEnd;  // -1: never within the test
+        int framesToEnd; // -1: never within the test
     };
     for (Case c : {Case{1.0f, 5}, Case{0.5f, 10}, Case{0.0f, -1}}) {
         World w;

@@ -124,4 +124,36 @@ TEST_F(RenderParticleTest, PlayStopAndClearReachTheChildren) {
     EXPECT_TRUE(parent->isPlaying());
 }
 
+// A burst that has ended is no longer advanced each frame, but every way of giving it work again brings it back:
+// particles emitted or written by hand age and die, and playing again fires the burst again.
+TEST_F(RenderParticleTest, AnEndedBurstRunsAgainWhenGivenParticlesOrPlayed) {
+    ParticleSystem* ps = MakeBurst();
+    auto runOut = [&] {
+        for (int i = 0; i < 30 && ps->IsAlive(); ++i) Frame();
+        ASSERT_FALSE(ps->IsAlive());
+        Frame(); // a frame with nothing to do
+    };
+    runOut();
+
+    ps->Emit(2);
+    Frame();
+    std::vector<Particle> particles;
+    ASSERT_EQ(ps->GetParticles(particles), 2);
+    EXPECT_NEAR(particles[0].remainingLifetime, 0.9f, 1e-5f) << "emitted by hand, it ages";
+    EXPECT_LT(Distance(particles[0].position, {0, 0, 0.2f}), 1e-5f) << "and moves";
+    runOut();
+
+    Particle written;
+    written.remainingLifetime = 0.15f;
+    ps->SetParticles({written});
+    Frame();
+    Frame();
+    EXPECT_EQ(ps->particleCount(), 0) << "a written particle dies when its lifetime is up";
+    runOut();
+
+    ps->Play();
+    Frame();
+    EXPECT_EQ(ps->particleCount(), 5) << "played again, the burst comes again";
+}
+
 } // namespace
