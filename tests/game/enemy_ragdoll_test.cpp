@@ -1,0 +1,233 @@
+// The game's gunman templates as ragdolls on a floor, spawned by a station as a level does: a killed gunman lies
+// on the floor within 2 s and stays there, its body falls asleep, and a living one keeps its standing pose under
+// its pin weight while it patrols. Fixed physics steps of 0.01 s, frames of 1/60 s, no wall clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/template.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/runtime/world.h"
+#include "game/enemies/enemy_puppet.h"
+#include "game/enemies/rig_compinent.h"
+#include "game/path/spawn_point.h"
+#include "tests/game/build_scene.h"
+#include "tests/game/content_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using Zentrik::EnemyPuppet;
+using Zentrik::RigCompinent;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A pelvis centre this close to the floor lies on it (the pelvis box is 0.2 thick; standing, it is 1 above).
+constexpr float kFloorBand = 0.35f;
+
+class EnemyRagdollTest : public zentrik_test::ContentFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ContentFixture::SetUp();
+        NewScene();
+    }
+
+    // A fresh world with a floor on layer "FLOOR" whose top is y = 0 and a station with one spawn point at the
+    // origin.
+    void NewScene() {
+        NewWorld();
+        Build({{{"name", "Floor"},
+                {"layer", engine::PhysicsLayers::NameToLayer("FLOOR")},
+                {"transform", {{"position", {0, -0.5, 0}}}},
+                {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 1, 40}}}}}}}},
+               {{"name", "Station"},
+                {"components",
+                 {{{"type", "SpawnPoint"}, {"fields", {{"_prefEnemyForSpawn", {{{"asset", GetParam()}}}}}}}}},
+                {"children", {{{"name", "Spawn 0"}}}}}});
+    }
+
+    // The station spawns the template as a level's station does.
+    EnemyPuppet* Spawn() {
+        auto* station = world->Find("Station")->GetComponent<Zentrik::SpawnPoint>();
+        station->DoSpawn();
+        EXPECT_EQ(station->Enemys().size(), 1u);
+        EnemyPuppet* enemy = station->Enemys().empty() ? nullptr : station->Enemys()[0].Get();
+        EXPECT_TRUE(enemy && enemy->GetPupet());
+        return enemy && enemy->GetPupet() ? enemy : nullptr;
+    }
+
+    void Build(const json& objects) { zentrik_test::BuildScene(objects, registry, *world, ZENTRIK_ASSETS_DIR, _defs); }
+
+    double Time() const { return world->time().time; }
+    // Steps frames until at least the given game seconds have passed, calling each after every frame.
+    void RunFor(double seconds, const std::function<void()>& each = {}) {
+        const double end = Time() + seconds;
+        while (Time() < end - 1e-9) {
+            world->Step(kFrame);
+            if (each) each();
+        }
+    }
+
+    static engine::Rigidbody* Part(EnemyPuppet& enemy, const std::string& name) {
+        return enemy.GetPupet()->GetPart(name);
+    }
+    static float Height(EnemyPuppet& enemy, const std::string& part) {
+        return Part(enemy, part)->transform()->position().y;
+    }
+    // How far below its centre a part's collider reaches at least: a centre closer to the floor than half of
+    // this has sunk into it.
+    static float Thickness(const engine::Rigidbody& part) {
+        if (auto* capsule = part.GetComponent<engine::CapsuleCollider>()) return capsule->radius();
+        if (auto* box = part.GetComponent<engine::BoxCollider>()) {
+            const engine::Vector3 half = box->size() * 0.5f;
+            return std::min({half.x, half.y, half.z});
+        }
+        return 0.0f;
+    }
+    static RigCompinent* PartNamed(EnemyPuppet& enemy, const std::string& name) {
+        for (const auto& rig : enemy.Rigs())
+            if (rig && rig->gameObject()->name() == name) return rig.Get();
+        return nullptr;
+    }
+
+    std::vector<std::shared_ptr<const engine::TemplateDef>> _defs;
+};
+
+// How the gunman dies: hits of the default weapon (damage 10, push 1) on a body part along a direction until it
+// dies, or Kill() at once.
+struct Death {
+    const char* name;
+    const char* part; // null: Kill()
+    engine::Vector3 direction{0.0f, 0.0f, 1.0f};
+};
+
+// The engine's sleeping rule is Bullet's: a body whose speed stays under 0.8 m/s and whose spin stays under 1 rad/s
+// (the default sleepThreshold of 0.32 J/kg) for 2 s in a row is ready to sleep, and a ragdoll, one island through
+// its joints, falls asleep when every part is ready at once. A corpse that falls in under a second and settles in
+// another therefore sleeps about 4 s after the kill; 6 s leaves room for a roll.
+TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAndFallsAsleep) {
+    const Death deaths[] = {
+        {"Kill()", nullptr},
+        {"chest from the front", "chest", {0, 0, -1}},
+        {"chest from behind", "chest", {0, 0, 1}},
+        {"chest from the left", "chest", {-1, 0, 0}},
+        {"head from the front", "head", {0, 0, -1}},
+        {"right shin from the side", "shin_r", {1, 0, 0}},
+        {"left forearm from behind", "forearm_l", {0, 0, 1}},
+        {"pelvis from the right", "pelvis", {1, 0, 0}},
+    };
+    for (const Death& death : deaths) {
+        SCOPED_TRACE(death.name);
+        NewScene();
+        EnemyPuppet* enemy = Spawn();
+        ASSERT_TRUE(enemy);
+        RunFor(1.0);
+        ASSERT_GT(Height(*enemy, "head"), 1.5f) << "it stands before it is killed";
+        const double killedAt = Time();
+        if (!death.part) {
+            enemy->Kill();
+        } else {
+            RigCompinent* part = PartNamed(*enemy, death.part);
+            ASSERT_TRUE(part);
+            for (int shot = 0; shot < 10 && enemy->HitPoints() > 0.0f; ++shot) part->Hit(10.0f, death.direction);
+        }
+        ASSERT_TRUE(enemy->DidKill());
+        EXPECT_EQ(enemy->GetPupet()->state(), engine::PuppetState::Dead);
+        EXPECT_EQ(enemy->GetPupet()->mode(), engine::PuppetMode::Disabled);
+
+        double onFloorAt = -1.0, asleepAt = -1.0;
+        float highestAfter = 0.0f; // of the pelvis, from 2 s after the kill
+        std::string sunk, wokeUp;
+        RunFor(12.0, [&] {
+            const float pelvis = Height(*enemy, "pelvis");
+            if (onFloorAt < 0.0 && pelvis < kFloorBand) onFloorAt = Time();
+            if (Time() >= killedAt + 2.0) highestAfter = std::max(highestAfter, pelvis);
+            bool asleep = true;
+            for (const engine::PuppetMuscle& m : enemy->GetPupet()->muscles()) {
+                asleep = asleep && m.part->IsSleeping();
+                // Once the body has come to rest, no part lies in the floor.
+                const float centre = m.part->transform()->position().y;
+                if (onFloorAt >= 0.0 && Time() > onFloorAt + 1.0 && centre < 0.5f * Thickness(*m.part) && sunk.empty())
+                    sunk = m.part->gameObject()->name() + " at " + std::to_string(centre);
+            }
+            if (asleep && asleepAt < 0.0) asleepAt = Time();
+            if (!asleep && asleepAt >= 0.0 && wokeUp.empty()) wokeUp = std::to_string(Time() - killedAt);
+        });
+        ASSERT_GE(onFloorAt, 0.0) << "pelvis at " << Height(*enemy, "pelvis");
+        EXPECT_LE(onFloorAt - killedAt, 2.0);
+        EXPECT_LT(highestAfter, kFloorBand) << "from 2 s after the kill on, the pelvis stays on the floor";
+        EXPECT_EQ(sunk, "") << "a part sank into the floor";
+        ASSERT_GE(asleepAt, 0.0) << "the corpse never fell asleep";
+        EXPECT_LE(asleepAt - killedAt, 6.0);
+        EXPECT_EQ(wokeUp, "") << "the corpse woke up again";
+        // The killing hit's reaction and the skeleton held under the pelvis do not stand it up.
+        EXPECT_EQ(enemy->GetPupet()->pinWeight(), 0.0f);
+        EXPECT_LT(Height(*enemy, "head"), kFloorBand);
+    }
+}
+
+// A patrolling gunman that nothing hits keeps standing at its template's pin weight: over a loop of its route
+// (starting, as in the levels, on the point it was spawned at) its head, pelvis and shins stay near their heights
+// at rest, one above the other.
+TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
+    EnemyPuppet* enemy = Spawn();
+    ASSERT_TRUE(enemy);
+    RunFor(1.0);
+    const float restHead = Height(*enemy, "head"), restPelvis = Height(*enemy, "pelvis");
+    const float restShin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
+    ASSERT_GT(restHead, 1.5f);
+    EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f) << "the template's pin weight";
+
+    // A loop through three points at floor height, the first one under the spawn point (a level's spawn is 0.03
+    // above its floor).
+    Build({{{"name", "A"}, {"transform", {{"position", {0, 0, 0}}}}},
+           {{"name", "B"}, {"transform", {{"position", {1.5, 0, 0}}}}},
+           {{"name", "C"}, {"transform", {{"position", {1.5, 0, 1.5}}}}}});
+    std::vector<std::vector<engine::Ref<engine::Transform>>> routes{
+        {world->Find("A")->transform(), world->Find("B")->transform(), world->Find("C")->transform()}};
+    int enemyNumber = 0;
+    world->Find("Station")->GetComponent<Zentrik::SpawnPoint>()->SetPatrul(&routes, {true}, {false}, enemyNumber);
+    ASSERT_TRUE(enemy->IsPatrolling());
+
+    // The way points in the order the skeleton reaches them: a lap ends back at A after C.
+    std::vector<std::string> reached;
+    float worstHead = 0.0f, worstPelvis = 0.0f, worstShin = 0.0f;
+    engine::Transform* skeleton = enemy->AnimationTransform();
+    RunFor(30.0, [&] {
+        if (reached.size() >= 4) return;
+        for (const char* name : {"A", "B", "C"}) {
+            engine::Vector3 at = world->Find(name)->transform()->position();
+            if (glm::distance(skeleton->position(), at) < 1e-4f && (reached.empty() || reached.back() != name))
+                reached.emplace_back(name);
+        }
+        const float head = Height(*enemy, "head"), pelvis = Height(*enemy, "pelvis");
+        const float shin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
+        worstHead = std::max(worstHead, std::abs(head - restHead));
+        worstPelvis = std::max(worstPelvis, std::abs(pelvis - restPelvis));
+        worstShin = std::max(worstShin, std::abs(shin - restShin));
+    });
+    ASSERT_EQ(reached, (std::vector<std::string>{"A", "B", "C", "A"})) << "a whole lap";
+    EXPECT_TRUE(enemy->IsPatrolling());
+    EXPECT_LT(worstHead, 0.08f);
+    EXPECT_LT(worstPelvis, 0.08f);
+    EXPECT_LT(worstShin, 0.05f);
+    EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gunmen, EnemyRagdollTest,
+                         ::testing::Values("enemies/gunman.json", "enemies/gunman_armoured.json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).find("armoured") != std::string::npos ? "Armoured"
+                                                                                                  : "Plain";
+                         });
+
+} // namespace
