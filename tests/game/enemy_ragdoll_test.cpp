@@ -102,18 +102,19 @@ protected:
     std::vector<std::shared_ptr<const engine::TemplateDef>> _defs;
 };
 
-// How the gunman dies: hits of the default weapon (damage 10, push 1) on a body part along a direction until it
-// dies, or Kill() at once.
+// How the gunman dies: hits of damage 10 on a body part with the given push until it dies (a bullet of the
+// default weapon pushes 1 along its flight), or Kill() at once. The gunman faces +z.
 struct Death {
     const char* name;
     const char* part; // null: Kill()
-    engine::Vector3 direction{0.0f, 0.0f, 1.0f};
+    engine::Vector3 push{0.0f};
 };
 
-// The engine's sleeping rule is Bullet's: a body whose speed stays under 0.8 m/s and whose spin stays under 1 rad/s
-// (the default sleepThreshold of 0.32 J/kg) for 2 s in a row is ready to sleep, and a ragdoll, one island through
-// its joints, falls asleep when every part is ready at once. A corpse that falls in under a second and settles in
-// another therefore sleeps about 4 s after the kill; 6 s leaves room for a roll.
+// The engine's sleeping rule is Bullet's, on motion smoothed over 0.1 s: a body whose speed stays under 0.8 m/s and
+// whose spin stays under 1 rad/s (the default sleepThreshold of 0.32 J/kg) for 2 s in a row is ready to sleep, and
+// a ragdoll, one island through its joints and contacts, falls asleep when every part is ready at once. A corpse
+// that falls in under a second and settles in another therefore sleeps about 4 s after the kill; 6 s leaves room
+// for a roll.
 TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAndFallsAsleep) {
     const Death deaths[] = {
         {"Kill()", nullptr},
@@ -124,6 +125,9 @@ TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAn
         {"right shin from the side", "shin_r", {1, 0, 0}},
         {"left forearm from behind", "forearm_l", {0, 0, 1}},
         {"pelvis from the right", "pelvis", {1, 0, 0}},
+        // A push as hard as a blast's: the body lands with an arm whose joints jolt it now and then, and sleeps
+        // only because the sleeping rule looks at smoothed motion.
+        {"head from behind, pushed hard", "head", {0, 0, 500}},
     };
     for (const Death& death : deaths) {
         SCOPED_TRACE(death.name);
@@ -138,7 +142,7 @@ TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAn
         } else {
             RigCompinent* part = PartNamed(*enemy, death.part);
             ASSERT_TRUE(part);
-            for (int shot = 0; shot < 10 && enemy->HitPoints() > 0.0f; ++shot) part->Hit(10.0f, death.direction);
+            for (int shot = 0; shot < 10 && enemy->HitPoints() > 0.0f; ++shot) part->Hit(10.0f, death.push);
         }
         ASSERT_TRUE(enemy->DidKill());
         EXPECT_EQ(enemy->GetPupet()->state(), engine::PuppetState::Dead);
