@@ -179,52 +179,67 @@ TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAn
     }
 }
 
-// A patrolling gunman that nothing hits keeps standing at its template's pin weight: over a loop of its route
-// (starting, as in the levels, on the point it was spawned at) its head, pelvis and shins stay near their heights
-// at rest, one above the other.
+// A patrolling gunman that nothing hits keeps standing at its template's pin weight: over a lap of its route
+// (starting, as in the levels, on the point it was spawned at), turns on the spot included, its head, pelvis and
+// shins stay near their heights at rest, the head over the pelvis.
 TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
-    EnemyPuppet* enemy = Spawn();
-    ASSERT_TRUE(enemy);
-    RunFor(1.0);
-    const float restHead = Height(*enemy, "head"), restPelvis = Height(*enemy, "pelvis");
-    const float restShin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
-    ASSERT_GT(restHead, 1.5f);
-    EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f) << "the template's pin weight";
+    const struct {
+        const char* name;
+        bool loop;
+        std::vector<std::string> lap; // the way points in the order the skeleton reaches them
+    } routes[] = {
+        {"loop", true, {"A", "B", "C", "A"}},
+        {"back and forth", false, {"A", "B", "C", "B", "A"}},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        NewScene();
+        EnemyPuppet* enemy = Spawn();
+        ASSERT_TRUE(enemy);
+        RunFor(1.0);
+        const float restHead = Height(*enemy, "head"), restPelvis = Height(*enemy, "pelvis");
+        const float restShin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
+        ASSERT_GT(restHead, 1.5f);
+        EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f) << "the template's pin weight";
 
-    // A loop through three points at floor height, the first one under the spawn point (a level's spawn is 0.03
-    // above its floor).
-    Build({{{"name", "A"}, {"transform", {{"position", {0, 0, 0}}}}},
-           {{"name", "B"}, {"transform", {{"position", {1.5, 0, 0}}}}},
-           {{"name", "C"}, {"transform", {{"position", {1.5, 0, 1.5}}}}}});
-    std::vector<std::vector<engine::Ref<engine::Transform>>> routes{
-        {world->Find("A")->transform(), world->Find("B")->transform(), world->Find("C")->transform()}};
-    int enemyNumber = 0;
-    world->Find("Station")->GetComponent<Zentrik::SpawnPoint>()->SetPatrul(&routes, {true}, {false}, enemyNumber);
-    ASSERT_TRUE(enemy->IsPatrolling());
+        // Three points at floor height, the first one under the spawn point (a level's spawn is 0.03 above its
+        // floor).
+        Build({{{"name", "A"}, {"transform", {{"position", {0, 0, 0}}}}},
+               {{"name", "B"}, {"transform", {{"position", {1.5, 0, 0}}}}},
+               {{"name", "C"}, {"transform", {{"position", {1.5, 0, 1.5}}}}}});
+        std::vector<std::vector<engine::Ref<engine::Transform>>> points{
+            {world->Find("A")->transform(), world->Find("B")->transform(), world->Find("C")->transform()}};
+        int enemyNumber = 0;
+        world->Find("Station")->GetComponent<Zentrik::SpawnPoint>()->SetPatrul(&points, {route.loop}, {false},
+                                                                               enemyNumber);
+        ASSERT_TRUE(enemy->IsPatrolling());
 
-    // The way points in the order the skeleton reaches them: a lap ends back at A after C.
-    std::vector<std::string> reached;
-    float worstHead = 0.0f, worstPelvis = 0.0f, worstShin = 0.0f;
-    engine::Transform* skeleton = enemy->AnimationTransform();
-    RunFor(30.0, [&] {
-        if (reached.size() >= 4) return;
-        for (const char* name : {"A", "B", "C"}) {
-            engine::Vector3 at = world->Find(name)->transform()->position();
-            if (glm::distance(skeleton->position(), at) < 1e-4f && (reached.empty() || reached.back() != name))
-                reached.emplace_back(name);
-        }
-        const float head = Height(*enemy, "head"), pelvis = Height(*enemy, "pelvis");
-        const float shin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
-        worstHead = std::max(worstHead, std::abs(head - restHead));
-        worstPelvis = std::max(worstPelvis, std::abs(pelvis - restPelvis));
-        worstShin = std::max(worstShin, std::abs(shin - restShin));
-    });
-    ASSERT_EQ(reached, (std::vector<std::string>{"A", "B", "C", "A"})) << "a whole lap";
-    EXPECT_TRUE(enemy->IsPatrolling());
-    EXPECT_LT(worstHead, 0.08f);
-    EXPECT_LT(worstPelvis, 0.08f);
-    EXPECT_LT(worstShin, 0.05f);
-    EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f);
+        std::vector<std::string> reached;
+        float worstHead = 0.0f, worstPelvis = 0.0f, worstShin = 0.0f, worstLean = 0.0f;
+        engine::Transform* skeleton = enemy->AnimationTransform();
+        RunFor(40.0, [&] {
+            if (reached.size() >= route.lap.size()) return;
+            for (const char* name : {"A", "B", "C"}) {
+                const engine::Vector3 at = world->Find(name)->transform()->position();
+                if (glm::distance(skeleton->position(), at) < 1e-4f && (reached.empty() || reached.back() != name))
+                    reached.emplace_back(name);
+            }
+            const engine::Vector3 head = Part(*enemy, "head")->transform()->position();
+            const engine::Vector3 pelvis = Part(*enemy, "pelvis")->transform()->position();
+            const float shin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
+            worstHead = std::max(worstHead, std::abs(head.y - restHead));
+            worstPelvis = std::max(worstPelvis, std::abs(pelvis.y - restPelvis));
+            worstShin = std::max(worstShin, std::abs(shin - restShin));
+            worstLean = std::max(worstLean, glm::length(engine::Vector3(head.x - pelvis.x, 0.0f, head.z - pelvis.z)));
+        });
+        ASSERT_EQ(reached, route.lap) << "a whole lap";
+        EXPECT_TRUE(enemy->IsPatrolling());
+        EXPECT_LT(worstHead, 0.08f);
+        EXPECT_LT(worstPelvis, 0.08f);
+        EXPECT_LT(worstShin, 0.05f);
+        EXPECT_LT(worstLean, 0.15f) << "the head stays over the pelvis";
+        EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gunmen, EnemyRagdollTest,
