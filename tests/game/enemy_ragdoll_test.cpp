@@ -36,11 +36,6 @@ constexpr float kFloorBand = 0.35f;
 
 class EnemyRagdollTest : public zentrik_test::ContentFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        ContentFixture::SetUp();
-        NewScene();
-    }
-
     // A fresh world with a floor on layer "FLOOR" whose top is y = 0 and a station with one spawn point at the
     // origin.
     void NewScene() {
@@ -55,14 +50,21 @@ protected:
                 {"children", {{{"name", "Spawn 0"}}}}}});
     }
 
-    // The station spawns the template as a level's station does.
-    EnemyPuppet* Spawn() {
+    // A fresh scene whose station spawns the template as a level's station does; returned once it has stood
+    // for 1 s.
+    EnemyPuppet* SpawnStanding() {
+        NewScene();
         auto* station = world->Find("Station")->GetComponent<Zentrik::SpawnPoint>();
         station->DoSpawn();
         EXPECT_EQ(station->Enemys().size(), 1u);
         EnemyPuppet* enemy = station->Enemys().empty() ? nullptr : station->Enemys()[0].Get();
-        EXPECT_TRUE(enemy && enemy->GetPupet());
-        return enemy && enemy->GetPupet() ? enemy : nullptr;
+        if (!enemy || !enemy->GetPupet()) {
+            ADD_FAILURE() << "no gunman with a ragdoll";
+            return nullptr;
+        }
+        RunFor(1.0);
+        EXPECT_GT(Height(*enemy, "head"), 1.5f) << "it stands";
+        return enemy;
     }
 
     void Build(const json& objects) { zentrik_test::BuildScene(objects, registry, *world, ZENTRIK_ASSETS_DIR, _defs); }
@@ -131,11 +133,8 @@ TEST_P(EnemyRagdollTest, AKilledGunmanLiesOnTheFloorWithinTwoSecondsStaysThereAn
     };
     for (const Death& death : deaths) {
         SCOPED_TRACE(death.name);
-        NewScene();
-        EnemyPuppet* enemy = Spawn();
+        EnemyPuppet* enemy = SpawnStanding();
         ASSERT_TRUE(enemy);
-        RunFor(1.0);
-        ASSERT_GT(Height(*enemy, "head"), 1.5f) << "it stands before it is killed";
         const double killedAt = Time();
         if (!death.part) {
             enemy->Kill();
@@ -193,13 +192,10 @@ TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.name);
-        NewScene();
-        EnemyPuppet* enemy = Spawn();
+        EnemyPuppet* enemy = SpawnStanding();
         ASSERT_TRUE(enemy);
-        RunFor(1.0);
         const float restHead = Height(*enemy, "head"), restPelvis = Height(*enemy, "pelvis");
         const float restShin = std::min(Height(*enemy, "shin_l"), Height(*enemy, "shin_r"));
-        ASSERT_GT(restHead, 1.5f);
         EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f) << "the template's pin weight";
 
         // Three points at floor height, the first one under the spawn point (a level's spawn is 0.03 above its
