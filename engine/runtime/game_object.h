@@ -135,15 +135,15 @@ private:
     friend class Behaviour;
     static constexpr unsigned kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
     GameObject* _gameObject = nullptr;
-    unsigned _calls = kUpdate | kLateUpdate | kFixedUpdate;  // which per-frame calls are still worth making
+    unsigned _calls = kUpdate | kLateUpdate | kFixedUpdate; // which per-frame calls are still worth making
     bool _awoken = false;
-    bool _enabledState = false;  // OnEnable has run and OnDisable not yet
+    bool _enabledState = false; // OnEnable has run and OnDisable not yet
     bool _started = false;
     bool _startPending = false;
     bool _destroyRequested = false;
-    int _slot[3] = {-1, -1, -1};  // index in the world's call lists
-    int _routines = 0;            // routines it owns that have not finished
-    int _order = 0;               // execution order of its type
+    int _slot[3] = {-1, -1, -1}; // index in the world's call lists
+    int _routines = 0;           // routines it owns that have not finished
+    int _order = 0;              // execution order of its type
 };
 
 // A component with an enabled switch and routines.
@@ -168,7 +168,8 @@ public:
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    // 0..31; a layer outside that (a name lookup that found nothing gives -1) is logged and the object keeps its own.
+    void SetLayer(int layer);
 
     Transform* transform() { return &_transform; }
     const Transform* transform() const { return &_transform; }
@@ -251,8 +252,8 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _destroyRequested = false;
-    int _scene = 0;  // handle of the scene, for roots; children follow their root
-    size_t _index = 0;  // slot in the world's object list
+    int _scene = 0;    // handle of the scene, for roots; children follow their root
+    size_t _index = 0; // slot in the world's object list
     Transform _transform{this};
     std::vector<std::unique_ptr<Component>> _components;
 };

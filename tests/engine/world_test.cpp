@@ -63,12 +63,26 @@ TEST_F(WorldTest, CreationEnableStartOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"b1.Start", "a1.Update", "a2.Update", "b1.Update"}));
 }
 
+TEST_F(WorldTest, ALayerOutsideTheRangeIsLoggedAndChangesNothing) {
+    GameObject* go = world.CreateGameObject("part");
+    go->SetLayer(9);
+    LogCapture log;
+    for (int bad : {-1, 32}) {
+        go->SetLayer(bad);
+        EXPECT_EQ(go->layer(), 9) << bad;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"part\": layer -1"));
+    go->SetLayer(31);
+    EXPECT_EQ(go->layer(), 31);
+}
+
 TEST_F(WorldTest, ExecutionOrderOverridesSceneOrder) {
     struct Early : Recorder {
         using Recorder::Recorder;
     };
     world.SetExecutionOrder(typeid(Early), -100);
-    world.SuspendActivation();  // as a loaded tree: objects exist before anything wakes
+    world.SuspendActivation(); // as a loaded tree: objects exist before anything wakes
     world.CreateGameObject("a")->AddComponent<Recorder>("late");
     world.CreateGameObject("b")->AddComponent<Early>("early");
     world.ResumeActivation();
@@ -120,7 +134,7 @@ TEST_F(WorldTest, ComponentCanDestroyItsOwnObjectImmediatelyInAwake) {
     struct SelfDestruct : Behaviour {
         void Awake() override {
             world()->DestroyImmediate(gameObject());
-            after = true;  // still safe to touch: memory is freed at the next destruction point
+            after = true; // still safe to touch: memory is freed at the next destruction point
         }
         bool after = false;
     };
@@ -193,18 +207,18 @@ TEST_F(WorldTest, RoutineStartsSynchronouslyAndResumesAtEachWaitPoint) {
     auto* r = world.CreateGameObject("r")->AddComponent<Runner>();
     r->StartCoroutine(r->Steps());
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin"}));
-    Frame(0.004f);  // below one physics step
+    Frame(0.004f); // below one physics step
     EXPECT_EQ(r->log, (std::vector<std::string>{"begin", "next:1", "eof:1"}));
     Frame(0.004f);
     EXPECT_EQ(r->log.back(), "eof:1");
-    Frame(0.004f);  // the accumulator now allows one step
+    Frame(0.004f); // the accumulator now allows one step
     EXPECT_EQ(r->log.back(), "fixed:1");
 }
 
 TEST_F(WorldTest, ScaledSecondsFollowTheTimeScale) {
     struct Case {
         float timeScale;
-        int framesToEnd;  // -1: never within the test
+        int framesToEnd; // -1: never within the test
     };
     for (Case c : {Case{1.0f, 5}, Case{0.5f, 10}, Case{0.0f, -1}}) {
         World w;
