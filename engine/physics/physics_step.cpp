@@ -76,6 +76,52 @@ void PhysicsWorld::Simulate(float dt) {
     DispatchContacts();
 }
 
+void SleepingDynamicsWorld::updateActivationState(btScalar timeStep) {
+    // Bullet's own rule (btDiscreteDynamicsWorld::updateActivationState and btRigidBody::updateDeactivation),
+    // with the smoothed speed and spin in place of this step's.
+    const btScalar share = timeStep / (kSleepSmoothingSeconds + timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body) continue;
+        Rigidbody* owner =
+            body->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(body->getUserPointer()) : nullptr;
+        const int state = body->getActivationState();
+        if (state != ISLAND_SLEEPING && state != DISABLE_DEACTIVATION) {
+            const btScalar speed = body->getLinearVelocity().length(), spin = body->getAngularVelocity().length();
+            btScalar smoothedSpeed = speed, smoothedSpin = spin;
+            if (owner) {
+                owner->_smoothedSpeed += share * (speed - owner->_smoothedSpeed);
+                owner->_smoothedSpin += share * (spin - owner->_smoothedSpin);
+                smoothedSpeed = owner->_smoothedSpeed;
+                smoothedSpin = owner->_smoothedSpin;
+            }
+            if (smoothedSpeed < body->getLinearSleepingThreshold() &&
+                smoothedSpin < body->getAngularSleepingThreshold()) {
+                body->setDeactivationTime(body->getDeactivationTime() + timeStep);
+            } else {
+                body->setDeactivationTime(0);
+                body->setActivationState(ACTIVE_TAG);
+            }
+        } else if (owner && state == ISLAND_SLEEPING) {
+            // Woken later, the body starts from rest.
+            owner->_smoothedSpeed = owner->_smoothedSpin = 0.0f;
+        }
+        if (body->wantsSleeping()) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+            body->setActivationState(ACTIVE_TAG);
+        }
+    }
+}
+
 void PhysicsWorld::ApplyMoveTargets() {
     Impl& impl = *_impl;
     impl.movedKinematic.clear();

@@ -92,8 +92,8 @@ PhysicsWorld::PhysicsWorld(World& world)
     impl.dispatcher = std::make_unique<btCollisionDispatcher>(impl.configuration.get());
     impl.broadphase = std::make_unique<btDbvtBroadphase>();
     impl.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _dynamics = std::make_unique<btDiscreteDynamicsWorld>(impl.dispatcher.get(), impl.broadphase.get(),
-                                                          impl.solver.get(), impl.configuration.get());
+    _dynamics = std::make_unique<physics_detail::SleepingDynamicsWorld>(impl.dispatcher.get(), impl.broadphase.get(),
+                                                                        impl.solver.get(), impl.configuration.get());
     _dynamics->setGravity(ToBt(_gravity));
     // We refresh the bounds of everything we move ourselves, so Bullet need only refresh awake bodies.
     _dynamics->setForceUpdateAllAabbs(false);

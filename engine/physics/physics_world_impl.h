@@ -25,6 +25,20 @@ inline constexpr int kColliderObject = 2; // a static collider's or a trigger's 
 // btCollisionShape::getUserIndex() of a collider's shape; its user pointer is the Collider.
 inline constexpr int kColliderShape = 0x5a43;
 
+// Bullet's world with Bullet's sleeping rule measured on smoothed motion: each body's speed and spin are
+// low-passed over kSleepSmoothingSeconds before they are held against its sleeping thresholds, so a solver's
+// one-step kick to a light limb of a resting ragdoll no longer restarts the 2 s a body must stay quiet. Steady
+// motion reaches the smoothed value within a few tenths of a second and keeps the body awake as before.
+inline constexpr float kSleepSmoothingSeconds = 0.1f;
+
+class SleepingDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void updateActivationState(btScalar timeStep) override;
+};
+
 // Key of an unordered pair of colliders (instance ids).
 inline uint64_t PairKey(int a, int b) {
     if (a > b) std::swap(a, b);

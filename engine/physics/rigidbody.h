@@ -22,6 +22,10 @@ class btCompoundShape;
 
 namespace engine {
 
+namespace physics_detail {
+class SleepingDynamicsWorld;
+}
+
 class Registry;
 class Collider;
 class PhysicsWorld;
@@ -83,7 +87,8 @@ public:
     void SetConstraints(RigidbodyConstraints value);
     CollisionDetectionMode collisionDetectionMode() const { return _collisionDetectionMode; }
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
-    // Bodies whose motion energy per kilogram stays below this for 2 s fall asleep (0.32: 0.8 m/s, 1 rad/s).
+    // Bodies whose motion energy per kilogram stays below this for 2 s fall asleep (0.32: 0.8 m/s, 1 rad/s); the
+    // motion is measured smoothed over 0.1 s, so a one-step jolt of the solver does not keep a body awake.
     float sleepThreshold() const { return _sleepThreshold; }
     void SetSleepThreshold(float value);
 
@@ -143,6 +148,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::SleepingDynamicsWorld;
     friend class Collider;
     friend class Joint;
     friend void RegisterPhysicsTypes(Registry& registry);
@@ -190,7 +196,9 @@ private:
     physics_detail::TransformTrack _track; // the Transform chain up to the root
     Rigidbody* _parentBody = nullptr;      // nearest body among the parents, for the pull order
     int _depth = 0;
-    bool _pulledAsleep = false; // the pose was read once after the body fell asleep
+    bool _pulledAsleep = false;  // the pose was read once after the body fell asleep
+    float _smoothedSpeed = 0.0f; // the motion the sleeping rule measures (m/s, rad/s)
+    float _smoothedSpin = 0.0f;
     bool _pulledThisStep = false;
     bool _kinematicAwake = false; // in the physics world's list of awake kinematic bodies
     bool _hasMovePosition = false;

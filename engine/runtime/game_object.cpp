@@ -1,14 +1,26 @@
 #include "engine/runtime/game_object.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 
 namespace engine {
+
+void GameObject::SetLayer(int layer) {
+    // The physics layers are the bits of a 32-bit mask.
+    if (layer < 0 || layer > 31) {
+        Debug::LogError("GameObject \"" + _name + "\": layer " + std::to_string(layer) +
+                        " is not one of 0..31; it stays on layer " + std::to_string(_layer));
+        return;
+    }
+    _layer = layer;
+}
 
 // ---- Transform ----
 
@@ -37,7 +49,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
-    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    if (parent && parent->IsChildOf(this)) return; // would make a cycle
     Vector3 p = position();
     Quaternion r = rotation();
     Vector3 s = lossyScale();
@@ -73,15 +85,11 @@ Vector3 Transform::position() const {
     return _parent->TransformPoint(_localPosition);
 }
 
-Quaternion Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
-}
+Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
 
 Vector3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
 
-void Transform::SetPosition(const Vector3& p) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const Vector3& p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
 
 void Transform::SetRotation(const Quaternion& r) {
     _localRotation = _parent ? glm::inverse(_parent->rotation()) * r : r;
@@ -99,9 +107,7 @@ Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
 Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.0f));

@@ -168,7 +168,8 @@ public:
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    // 0..31; a layer outside that (a name lookup that found nothing gives -1) is logged and the object keeps its own.
+    void SetLayer(int layer);
 
     Transform* transform() { return &_transform; }
     const Transform* transform() const { return &_transform; }

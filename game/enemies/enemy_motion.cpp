@@ -40,9 +40,14 @@ const engine::Vector3 kDown(0.0f, -1.0f, 0.0f);
 // Every layer but "ENEMY": the ground an enemy can stand on (its own parts are not ground).
 int GroundMask() { return engine::Physics::kAllLayers & ~engine::LayerMask::GetMask({"ENEMY"}); }
 
-// Turns t to look along direction; a zero direction keeps the rotation it has.
+// The skeleton root turns about the vertical only: a figure pinned to a skeleton that looked down at a way point
+// just below it (a level's way points lie on the floor, its spawns 0.03 above) would be pulled onto its face.
+engine::Vector3 Horizontal(const engine::Vector3& direction) { return {direction.x, 0.0f, direction.z}; }
+
+// Turns t to look along the horizontal part of direction; without one it keeps the rotation it has.
 void LookAlong(engine::Transform& t, const engine::Vector3& direction) {
-    if (glm::length(direction) > 0.0f) t.SetRotation(engine::Math::LookRotation(direction));
+    const engine::Vector3 level = Horizontal(direction);
+    if (glm::length(level) > 0.0f) t.SetRotation(engine::Math::LookRotation(level));
 }
 
 } // namespace
@@ -168,7 +173,7 @@ engine::Routine EnemyPuppet::Patrule() {
 
 engine::Routine EnemyPuppet::TurnToward(engine::Vector3 point) {
     // The turn aims from the enemy's own object, which stays where it was spawned while the skeleton walks.
-    const engine::Vector3 direction = point - transform()->position();
+    const engine::Vector3 direction = Horizontal(point - transform()->position());
     if (glm::length(direction) <= 0.0f) co_return;
     const engine::Quaternion goal = engine::Math::LookRotation(direction);
     while (true) {

@@ -115,6 +115,20 @@ TEST_F(WorldTest, GetComponentInChildrenTakesTheFirstInHierarchyOrderThatIsActiv
     EXPECT_EQ(root->GetComponentInChildren<Marker>()->name, "root");
 }
 
+TEST_F(WorldTest, ALayerOutsideTheRangeIsLoggedAndChangesNothing) {
+    GameObject* go = world.CreateGameObject("part");
+    go->SetLayer(9);
+    LogCapture log;
+    for (int bad : {-1, 32}) {
+        go->SetLayer(bad);
+        EXPECT_EQ(go->layer(), 9) << bad;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"part\": layer -1"));
+    go->SetLayer(31);
+    EXPECT_EQ(go->layer(), 31);
+}
+
 TEST_F(WorldTest, ExecutionOrderOverridesSceneOrder) {
     struct Early : Recorder {
         using Recorder::Recorder;

@@ -41,7 +41,7 @@
 #include "game/path/spawn_point.h"
 #include "game/player/player.h"
 #include "game/store/store_page_settings.h"
-#include "prefs_fixture.h"
+#include "tests/game/content_fixture.h"
 
 namespace {
 
@@ -344,44 +344,14 @@ TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
 
 // The shipped content, read with every type of the game, instantiated in a world with what a level needs from
 // the game scene (event bus, weapon catalogue, player values).
-class LevelContentTest : public zentrik_test::PrefsFixture {
+class LevelContentTest : public zentrik_test::ContentFixture {
 protected:
-    void SetUp() override {
-        PrefsFixture::SetUp();
-        engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
-        engine::PhysicsLayers::EnsureLoaded();
-        _settings =
-            Ostrevan::GameSettings::LoadFromFile(std::string(ZENTRIK_ASSETS_DIR) + "/settings/game_settings.json");
-        ASSERT_TRUE(_settings);
-        UseSettings(*_settings);
-        engine::RegisterEngineTypes(registry);
-        Zentrik::RegisterGameTypes(registry);
-        Zentrik::EnemyPuppet::EnemyPuppets().clear();
-        world = std::make_unique<engine::World>();
-        world->CreateGameObject("EventManager")->AddComponent<MyUtilites::EventManager>();
-        engine::GameObject* data = world->CreateGameObject("DataGame");
-        data->SetActive(false);
-        data->AddComponent<Ostrevan::DataGame>()->SetWeaponsData({"catalogue/weapons.json"});
-        data->SetActive(true);
-    }
-    void TearDown() override {
-        world.reset();
-        Zentrik::EnemyPuppet::EnemyPuppets().clear();
-        engine::PhysicsLayers::ResetForTests();
-        engine::Application::ResetForTests();
-        PrefsFixture::TearDown();
-    }
-
     static json ReadAsset(const std::string& path) {
         json out;
         std::string error;
         EXPECT_TRUE(engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, path, out, error)) << error;
         return out;
     }
-
-    std::optional<Ostrevan::GameSettings> _settings;
-    engine::Registry registry;
-    std::unique_ptr<engine::World> world;
 };
 
 TEST_F(LevelContentTest, EveryListedLevelLoadsAndIsPlayableOnItsPath) {

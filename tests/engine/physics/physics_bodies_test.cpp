@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,6 +94,41 @@ TEST_F(PhysicsBodies, GravityDragConstraintsAndSettingsWrittenBeforeJoining) {
     falling->gameObject()->SetActive(false);
     falling->gameObject()->SetActive(true);
     EXPECT_NEAR(falling->velocity().y, -9.81f, 1e-2f);
+}
+
+// A body sleeps after 2 s below its thresholds (0.8 m/s, 1 rad/s by default), the motion measured smoothed over
+// 0.1 s: a resting body that the solver jolts past the spin threshold for a step now and then (as it does the
+// light limbs of a ragdoll at rest) still falls asleep, while steady motion just above a threshold keeps a body
+// awake.
+TEST_F(PhysicsBodies, SleepIsMeasuredOnSmoothedMotion) {
+    Floor();
+    Rigidbody* jolted = Box("jolted", Vector3(0, 0.1f, 0), Vector3(0.2f));
+    auto* kick = jolted->gameObject()->AddComponent<ConstantForce>();
+    Rigidbody* sliding = Ball("sliding", Vector3(5, 5, 0));
+    Rigidbody* spinning = Ball("spinning", Vector3(-5, 5, 0));
+    for (Rigidbody* free : {sliding, spinning}) {
+        free->SetUseGravity(false);
+        free->SetDrag(0.0f);
+        free->SetAngularDrag(0.0f);
+    }
+    sliding->SetVelocity(Vector3(0.9f, 0, 0));
+    spinning->SetAngularVelocity(Vector3(0, 1.1f, 0));
+    Steps(50);
+    float fastest = 0.0f;
+    int asleepAfter = -1;
+    for (int step = 0; step < 600; ++step) {
+        // Every half second, one step of torque spins the box on the floor at about 2 rad/s; friction stops it.
+        kick->SetTorque(step % 50 == 0 ? Vector3(0, 1.5f, 0) : Vector3(0.0f));
+        Steps(1);
+        fastest = std::max(fastest, glm::length(jolted->angularVelocity()));
+        if (asleepAfter < 0 && jolted->IsSleeping()) asleepAfter = 50 + step + 1;
+    }
+    EXPECT_GT(fastest, 1.5f) << "each jolt passes the spin threshold";
+    // Steps since it was made: it came to rest at once, and sleeps once 2 s have passed.
+    EXPECT_GE(asleepAfter, 200);
+    EXPECT_LE(asleepAfter, 260);
+    EXPECT_FALSE(sliding->IsSleeping());
+    EXPECT_FALSE(spinning->IsSleeping());
 }
 
 TEST_F(PhysicsBodies, StepLengthChangesAtRunTime) {

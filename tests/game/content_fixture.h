@@ -1,0 +1,67 @@
+// Shared set-up for tests of the shipped content: the game's assets folder and physics layers, its tuning asset,
+// every type of the game, and a world with what a level needs from the game scene (event bus, weapon catalogue,
+// player values).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/physics/physics_layers.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/world.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_settings.h"
+#include "game/enemies/enemy_puppet.h"
+#include "game/game_types.h"
+#include "game/level/data_game.h"
+#include "tests/game/prefs_fixture.h"
+
+namespace zentrik_test {
+
+class ContentFixture : public PrefsFixture {
+protected:
+    void SetUp() override {
+        PrefsFixture::SetUp();
+        engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
+        // The game's own layers, whatever a test before this one loaded.
+        engine::PhysicsLayers::ResetForTests();
+        engine::PhysicsLayers::EnsureLoaded();
+        _settings =
+            Ostrevan::GameSettings::LoadFromFile(std::string(ZENTRIK_ASSETS_DIR) + "/settings/game_settings.json");
+        ASSERT_TRUE(_settings);
+        UseSettings(*_settings);
+        engine::RegisterEngineTypes(registry);
+        Zentrik::RegisterGameTypes(registry);
+        NewWorld();
+    }
+    void TearDown() override {
+        world.reset();
+        Zentrik::EnemyPuppet::EnemyPuppets().clear();
+        engine::PhysicsLayers::ResetForTests();
+        engine::Application::ResetForTests();
+        PrefsFixture::TearDown();
+    }
+
+    // Replaces the world with a fresh one holding the event bus and the weapon catalogue.
+    void NewWorld() {
+        world.reset();
+        Zentrik::EnemyPuppet::EnemyPuppets().clear();
+        world = std::make_unique<engine::World>();
+        world->CreateGameObject("EventManager")->AddComponent<MyUtilites::EventManager>();
+        engine::GameObject* data = world->CreateGameObject("DataGame");
+        data->SetActive(false);
+        data->AddComponent<Ostrevan::DataGame>()->SetWeaponsData({"catalogue/weapons.json"});
+        data->SetActive(true);
+    }
+
+    std::optional<Ostrevan::GameSettings> _settings;
+    engine::Registry registry;
+    std::unique_ptr<engine::World> world;
+};
+
+} // namespace zentrik_test
