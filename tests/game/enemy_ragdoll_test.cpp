@@ -211,8 +211,13 @@ TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
         ASSERT_TRUE(enemy->IsPatrolling());
 
         std::vector<std::string> reached;
-        float worstHead = 0.0f, worstPelvis = 0.0f, worstShin = 0.0f, worstLean = 0.0f;
+        float worstHead = 0.0f, worstPelvis = 0.0f, worstShin = 0.0f, worstLean = 0.0f, worstHelmet = 0.0f;
         engine::Transform* skeleton = enemy->AnimationTransform();
+        // The armoured gunman's helmet rides on its head.
+        engine::GameObject* helmet = nullptr;
+        enemy->gameObject()->VisitSubtree([&](engine::GameObject* go) {
+            if (go->name() == "helmet") helmet = go;
+        });
         RunFor(40.0, [&] {
             if (reached.size() >= route.lap.size()) return;
             for (const char* name : {"A", "B", "C"}) {
@@ -227,6 +232,7 @@ TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
             worstPelvis = std::max(worstPelvis, std::abs(pelvis.y - restPelvis));
             worstShin = std::max(worstShin, std::abs(shin - restShin));
             worstLean = std::max(worstLean, glm::length(engine::Vector3(head.x - pelvis.x, 0.0f, head.z - pelvis.z)));
+            if (helmet) worstHelmet = std::max(worstHelmet, glm::distance(helmet->transform()->position(), head));
         });
         ASSERT_EQ(reached, route.lap) << "a whole lap";
         EXPECT_TRUE(enemy->IsPatrolling());
@@ -234,6 +240,7 @@ TEST_P(EnemyRagdollTest, APatrollingGunmanKeepsItsStandingPose) {
         EXPECT_LT(worstPelvis, 0.08f);
         EXPECT_LT(worstShin, 0.05f);
         EXPECT_LT(worstLean, 0.15f) << "the head stays over the pelvis";
+        EXPECT_LT(worstHelmet, 0.1f) << "the helmet stays on the head";
         EXPECT_EQ(enemy->GetPupet()->pinWeight(), 1.0f);
     }
 }
