@@ -76,7 +76,7 @@ void GameplayRestorePanel::ClickHandler() {
         [] {
             if (GameEvents* hub = Hub()) hub->OnRestoreGame.Invoke();
         },
-        AdPlacement::Fail_Restore, "");
+        AdPlacement::Fail_Restore, "", engine::LifeOf(this));
 }
 
 void GameplayLosePanel::ClickHandler() {

@@ -10,8 +10,17 @@ namespace Modules::Advertising {
 struct ServicesReflection {
     static void Register(engine::Registry& r) {
         r.Component<Advertising>("Advertising")
+            .Field("_appLovinKeyIos", &Advertising::_appLovinKeyIos)
+            .Field("_appLovinKeyAndroid", &Advertising::_appLovinKeyAndroid)
             .Field("_interstitialTimer", &Advertising::_interstitialTimer)
-            .Field("_autoInitialize", &Advertising::_autoInitialize);
+            .Field("_rewardedResetsInterstitial", &Advertising::_rewardedResetsInterstitial)
+            .Field("_autoInitialize", &Advertising::_autoInitialize)
+            .Field("_adUnitIdInterAndroid", &Advertising::_adUnitIdInterAndroid)
+            .Field("_adUnitIdInterIos", &Advertising::_adUnitIdInterIos)
+            .Field("_adUnitIdRewardedAndroid", &Advertising::_adUnitIdRewardedAndroid)
+            .Field("_adUnitIdRewardedIos", &Advertising::_adUnitIdRewardedIos)
+            .Field("_adUnitIdBannerAndroid", &Advertising::_adUnitIdBannerAndroid)
+            .Field("_adUnitIdBannerIos", &Advertising::_adUnitIdBannerIos);
     }
 };
 } // namespace Modules::Advertising
