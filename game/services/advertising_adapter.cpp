@@ -18,6 +18,8 @@ engine::ListenerKey RelayKey(const AdvertisingAdapter* adapter) { return engine:
 
 AnalyticsAdapter& Analytics() { return GameSystem::Instance().AnalyticsAdapter(); }
 
+std::optional<bool> g_developmentForTests;
+
 } // namespace
 
 AdvertisingAdapter::~AdvertisingAdapter() {
@@ -48,8 +50,13 @@ void AdvertisingAdapter::RelayAvailability(bool available) {
 
 bool AdvertisingAdapter::HasNoAds() { return Saves::PurchaseNoAds().Value() == 1; }
 
+void AdvertisingAdapter::SetDevelopmentBuildForTests(std::optional<bool> development) {
+    g_developmentForTests = development;
+}
+
 bool AdvertisingAdapter::IsForced() {
-    if constexpr (!engine::Application::kDevelopmentBuild) return false;
+    // The switch is a development aid: a release build never reads it, whatever is stored.
+    if (!g_developmentForTests.value_or(engine::Application::kDevelopmentBuild)) return false;
     return Saves::ForceRewardedAds().Value() != 0;
 }
 

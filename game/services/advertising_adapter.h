@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/action.h"
@@ -50,6 +51,9 @@ public:
     bool IsRewardedVideoAvailable() const;
     // The wrapper's interstitial readiness.
     bool IsInterstitialVideoAvailable() const;
+
+    // Treats the run as a development build or not, whatever it was built as; nullopt: as built. Tests only.
+    static void SetDevelopmentBuildForTests(std::optional<bool> development);
 
     // Relay of the wrapper's rewarded availability; always true while the no-ads purchase is owned.
     engine::Action<bool> OnRewardedVideoAvailabilityChanged;
