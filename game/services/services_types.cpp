@@ -5,6 +5,7 @@
 #include "game/services/advertising.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
+#include "game/services/rewarded_ads_ability_control.h"
 
 namespace Modules::Advertising {
 struct ServicesReflection {
@@ -25,10 +26,24 @@ struct ServicesReflection {
 };
 } // namespace Modules::Advertising
 
+namespace Frelmot {
+struct ServicesReflection {
+    static void Register(engine::Registry& r) {
+        r.Component<RewardedAdsAbilityControl>("RewardedAdsAbilityControl")
+            .Field("_adsIcon", &RewardedAdsAbilityControl::_adsIcon)
+            .Field("_indicator", &RewardedAdsAbilityControl::_indicator)
+            .Field("_glossFX", &RewardedAdsAbilityControl::_glossFX)
+            .Field("_animator", &RewardedAdsAbilityControl::_animator)
+            .Field("_rotationEuler", &RewardedAdsAbilityControl::_rotationEuler);
+    }
+};
+} // namespace Frelmot
+
 namespace Ostrevan {
 
 void RegisterServicesTypes(engine::Registry& registry) {
     Modules::Advertising::ServicesReflection::Register(registry);
+    Frelmot::ServicesReflection::Register(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
 }

@@ -3,11 +3,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
 #include "engine/runtime/log.h"
+#include "engine/ui/ui.h"
 #include "game/core/panel_id.h"
 #include "game/core/saves.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/game_system.h"
+#include "game/services/services_types.h"
 #include "prefs_fixture.h"
 #include "tests/game/ad_rig.h"
 
@@ -150,6 +157,52 @@ TEST_F(AdvertisingAdapterTest, TheInterstitialThresholdIsTheLevelsWonAgainstTheT
         Saves::LevelCompleteOther().SetValue(row.other);
         EXPECT_EQ(AdvertisingAdapter::BelowInterstitialThreshold(), row.skipped) << row.complete << "+" << row.other;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdvertisingAdapterTest, ARewardedButtonWaitsWithATurningSpinnerWhileNoVideoIsReady) {
+    Case c;
+    c.ads.SetVideoSeconds(1.0);
+    AdRig rig(c.ads);
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    Ostrevan::RegisterServicesTypes(registry);
+    const nlohmann::json document = {
+        {"objects",
+         {{{"name", "Revive"},
+           {"components",
+            {{{"type", "Button"}},
+             {{"type", "RewardedAdsAbilityControl"},
+              {"fields", {{"_adsIcon", {{"ref", "icon"}}}, {"_indicator", {{"ref", "spin"}}}}}}}},
+           {"children", {{{"id", "icon"}, {"name", "Icon"}}, {{"id", "spin"}, {"name", "Spinner"}}}}}}}};
+    std::string error;
+    auto def = engine::ParseTemplate(document, "revive", registry, engine::TreeKind::Template, error);
+    ASSERT_TRUE(def) << error;
+    engine::GameObject* button = engine::Instantiate(*def, rig.world, {}, &error);
+    ASSERT_TRUE(button) << error;
+    engine::GameObject* icon = button->transform()->Find("Icon")->gameObject();
+    engine::GameObject* spinner = button->transform()->Find("Spinner")->gameObject();
+    const auto shows = [&](bool interactable) {
+        EXPECT_EQ(button->GetComponent<engine::Button>()->interactable, interactable);
+        EXPECT_EQ(icon->activeSelf(), interactable);
+        EXPECT_EQ(spinner->activeSelf(), !interactable);
+    };
+    rig.Frame();
+    shows(true);
+    const float still = spinner->transform()->localEulerAngles().z;
+
+    rig.adapter->ShowRewardedVideo([] {}, AdPlacement::Fail_Restore);
+    rig.Frames(30);
+    shows(false);
+    EXPECT_NE(spinner->transform()->localEulerAngles().z, still) << "the spinner turns while waiting";
+    rig.RunFor(1.5);
+    shows(true);
+    const float stopped = spinner->transform()->localEulerAngles().z;
+    rig.Frames(10);
+    EXPECT_EQ(spinner->transform()->localEulerAngles().z, stopped) << "and stands while a video is ready";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/meta/meta_types.h"
 #include "game/meta/result_standins.h"
+#include "game/services/services_types.h"
 #include "tests/game/hub_fixture.h"
 
 using Modules::Saves::Saves;
@@ -42,6 +43,8 @@ protected:
         engine::RegisterEngineTypes(registry);
         Ostrevan::RegisterCoreTypes(registry);
         Ostrevan::RegisterMetaTypes(registry);
+        // The revive button carries the rewarded-availability display.
+        Ostrevan::RegisterServicesTypes(registry);
 
         nlohmann::json scene =
             nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
