@@ -12,6 +12,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/saves.h"
 #include "game/game_types.h"
+#include "game/services/banner_status.h"
 #include "game/services/game_system.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
@@ -92,6 +93,7 @@ void GameHost::Shutdown() {
     // The registry of player values and the service holder belong to this run.
     Modules::Saves::Saves::ResetForTests();
     Ostrevan::GameSystem::ResetForTests();
+    Ostrevan::BannerStatus::ResetForTests();
     platform::SetPrefs(nullptr);
     if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
     _registry.reset();

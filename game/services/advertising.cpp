@@ -9,6 +9,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/console.h"
 #include "game/services/analytics_adapter.h"
+#include "game/services/banner_status.h"
 #include "game/services/game_system.h"
 
 namespace Modules::Advertising {
@@ -82,6 +83,8 @@ void Advertising::Start() {
     _registered = true;
     world()->DontDestroyOnLoad(gameObject());
     Subscribe();
+    // Before the service starts: its banner may load as soon as it is made.
+    Ostrevan::BannerStatus::Attach();
     if (_autoInitialize) Init();
 }
 
@@ -89,6 +92,7 @@ void Advertising::OnDestroy() {
     // A duplicate never subscribed: it must not take the live wrapper's handlers with it.
     if (!_registered) return;
     platform::AdMediation().RemoveListeners(_serviceToken);
+    Ostrevan::BannerStatus::Detach();
     _registered = false;
 }
 
@@ -158,6 +162,7 @@ void Advertising::Update() {
             _callbacksToDispatch.pop_front();
         }
     }
+    Ostrevan::BannerStatus::Update();
     if (report) OnSdkInitialized(*report);
     if (next) Handle(*next);
 }

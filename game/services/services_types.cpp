@@ -3,6 +3,7 @@
 #include "engine/assets/registry.h"
 #include "game/core/sequences.h"
 #include "game/services/advertising.h"
+#include "game/services/banner_status.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
 #include "game/services/rewarded_ads_ability_control.h"
@@ -44,6 +45,7 @@ namespace Ostrevan {
 void RegisterServicesTypes(engine::Registry& registry) {
     Modules::Advertising::ServicesReflection::Register(registry);
     Frelmot::ServicesReflection::Register(registry);
+    RegisterBannerTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
 }

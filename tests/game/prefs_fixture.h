@@ -11,6 +11,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/game_settings.h"
 #include "game/core/saves.h"
+#include "game/services/banner_status.h"
 #include "game/services/game_system.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/services/fake_ad_service.h"
@@ -56,6 +57,7 @@ protected:
     void TearDown() override {
         Modules::Saves::Saves::ResetForTests();
         Ostrevan::GameSystem::ResetForTests();
+        Ostrevan::BannerStatus::ResetForTests();
         platform::SetPrefs(nullptr);
         platform::SetAdMediation(nullptr);
     }
