@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
@@ -16,6 +21,7 @@
 #include "game/services/advertising.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/game_system.h"
+#include "game/services/services_types.h"
 #include "prefs_fixture.h"
 #include "tests/game/ad_rig.h"
 
@@ -527,6 +533,50 @@ TEST_F(AdvertisingTest, WithoutAWrapperTheFacadeSaysSoAndTheGameGoesOn) {
     adapter.LoadBanner();
     adapter.DestroyBanner();
     EXPECT_FALSE(adapter.IsInterstitialVideoAvailable());
+}
+
+} // namespace
+
+namespace {
+
+// A configured service key reaches the service and nothing else: no log line, no analytics value, no recorded call.
+TEST_F(AdvertisingTest, TheServiceKeyIsGivenToTheServiceAndWrittenNowhere) {
+    const std::string key = "sk-0123456789abcdef";
+    FreshAds fresh;
+    engine::World world;
+    engine::Registry registry;
+    engine::RegisterEngineTypes(registry);
+    Ostrevan::RegisterServicesTypes(registry);
+    platform::RecordingAnalytics analytics;
+    platform::SetAnalytics(&analytics);
+    engine::LogCapture log;
+    const nlohmann::json document = {
+        {"objects",
+         {{{"name", "Advertising"},
+           {"components",
+            {{{"type", "Advertising"},
+              {"fields", {{"_appLovinKeyAndroid", key}, {"_interstitialTimer", 0}, {"_autoInitialize", true}}}}}}}}}};
+    std::string error;
+    auto def = engine::ParseTemplate(document, "ads", registry, engine::TreeKind::Template, error);
+    ASSERT_TRUE(def) << error;
+    ASSERT_TRUE(engine::Instantiate(*def, world, {}, &error)) << error;
+    world.Step(AdRig::kFrame);
+    GameSystem::ResetForTests();
+    Ostrevan::AdvertisingAdapter& adapter = GameSystem::Instance().AdvertisingAdapter();
+    UseSettings(settings);
+    for (int i = 0; i < 6; ++i) world.Step(AdRig::kFrame);
+    adapter.ShowRewardedVideo([] {}, AdPlacement::Fail_Restore);
+    adapter.ShowInterstitial([] {}, AdPlacement::LeaveGame);
+    for (int i = 0; i < 10; ++i) world.Step(AdRig::kFrame);
+    platform::SetAnalytics(nullptr);
+
+    EXPECT_EQ(fresh.ads.CallsStartingWith("SetSdkKey").at(0).what, "SetSdkKey length " + std::to_string(key.size()));
+    ASSERT_GT(log.Lines().size(), 5u);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
+    ASSERT_GT(analytics.Entries().size(), 3u);
+    for (const auto& entry : analytics.Entries())
+        EXPECT_EQ(zentrik_test::JournalLine(entry).find(key), std::string::npos);
+    for (const auto& call : fresh.ads.Calls()) EXPECT_EQ(call.what.find(key), std::string::npos) << call.what;
 }
 
 } // namespace
