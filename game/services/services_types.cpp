@@ -3,6 +3,7 @@
 #include "engine/assets/registry.h"
 #include "game/core/sequences.h"
 #include "game/services/advertising.h"
+#include "game/services/apps_flyer_manager.h"
 #include "game/services/banner_status.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
@@ -46,6 +47,7 @@ void RegisterServicesTypes(engine::Registry& registry) {
     Modules::Advertising::ServicesReflection::Register(registry);
     Frelmot::ServicesReflection::Register(registry);
     RegisterBannerTypes(registry);
+    RegisterAttributionTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
 }

@@ -1,5 +1,6 @@
 // The advertisement analytics as they land: the level an interstitial was offered at, the banner step without a
-// level in play, and every event checked against the catalogue of names, order and kinds.
+// level in play, and every event checked against the catalogue of names, order and kinds; the attribution start
+// and the currency logger.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/application.h"
 #include "game/core/sequences.h"
 #include "game/level/game_manager.h"
+#include "game/services/apps_flyer_manager.h"
 #include "game/services/load_banner.h"
+#include "platform/services/attribution.h"
 #include "prefs_fixture.h"
 #include "tests/game/ad_rig.h"
 
@@ -165,6 +169,40 @@ TEST_F(AdAnalyticsTest, EveryLandedEventMatchesTheCatalogue) {
     }
     const auto& location = rig.analytics.Entries().back().params[0].second.AsMap();
     EXPECT_EQ(location, (platform::AnalyticsParams{{"current level number", 1}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdAnalyticsTest, AttributionStartsTwoSecondsAfterTheFirstSceneAndAgainOnATrackingAnswer) {
+    platform::RecordingAttribution attribution;
+    platform::SetAttribution(&attribution);
+    engine::World world;
+    engine::LogCapture log;
+    auto* manager = world.CreateGameObject("AppsFlyerManager")->AddComponent<Ostrevan::AppsFlyerManager>();
+    manager->gameObject()->AddComponent<Ostrevan::LogEvents>();
+    const auto runFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) world.Step(1.0f / 60.0f);
+    };
+    runFor(1.9);
+    EXPECT_TRUE(attribution.Entries().empty());
+    runFor(0.2);
+    ASSERT_EQ(attribution.Entries().size(), 1u);
+    EXPECT_EQ(attribution.Entries()[0].name, "Start");
+    engine::Transform* child = manager->transform()->Find("AppsFlyer");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->localPosition(), engine::Vector3(0.0f));
+
+    manager->ConsentViewDidEvent(Ostrevan::TrackingStatus::NotDetermined);
+    manager->ConsentViewDidEvent(Ostrevan::TrackingStatus::Denied);
+    runFor(2.1);
+    EXPECT_EQ(attribution.Entries().size(), 2u) << "a denied or authorised answer starts it again; others do not";
+    platform::SetAttribution(nullptr);
+
+    Saves::SoftCurrency().SetValue(120);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Info, "SoftCurrency added: 120 total: 120"),
+              engine::Application::kDevelopmentBuild);
 }
 
 } // namespace
