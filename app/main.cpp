@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
         hostOptions.consent = o.consent;
         hostOptions.videoSeconds = o.videoSeconds;
         hostOptions.probeUrl = o.probeUrl;
+        hostOptions.personAds = window && !o.bot;
         Zentrik::GameHost host(hostOptions);
         std::unique_ptr<Zentrik::RunLog> runLog;
         if (!o.eventLog.empty()) {

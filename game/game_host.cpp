@@ -47,6 +47,7 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
     platform::SetAnalytics(_journal.get());
     _ads = std::make_unique<platform::FakeAdService>();
     _ads->ConfigureRun(_options.adFill, _options.consent, _options.videoSeconds);
+    _ads->SetPersonAnswers(_options.personAds);
     _ads->SetClock([world] { return platform::AdServiceTime{world->time().frameCount, world->time().unscaledTime}; });
     platform::SetAdMediation(_ads.get());
     if (!_options.probeUrl.empty()) {

@@ -45,6 +45,8 @@ struct GameHostOptions {
     platform::AdFill adFill = platform::AdFill::Fill;
     platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply;
     double videoSeconds = 0.0;
+    // A person answers the stand-in's advertisements on screen (a desktop run with a window and no bot).
+    bool personAds = false;
     // The public page the connectivity probe checks; "" runs without a probe (never connected).
     std::string probeUrl = "";
 };

@@ -2,6 +2,7 @@
 
 #include "engine/assets/registry.h"
 #include "game/core/sequences.h"
+#include "game/services/ad_stand_in_view.h"
 #include "game/services/advertising.h"
 #include "game/services/apps_flyer_manager.h"
 #include "game/services/banner_status.h"
@@ -48,6 +49,7 @@ void RegisterServicesTypes(engine::Registry& registry) {
     Frelmot::ServicesReflection::Register(registry);
     RegisterBannerTypes(registry);
     RegisterAttributionTypes(registry);
+    RegisterAdStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
 }

@@ -98,7 +98,47 @@ void FakeAdService::SetDefaultShow(AdUnitKind kind, AdScript script) {
 
 void FakeAdService::SetVideoSeconds(double seconds) {
     std::lock_guard lock(_mutex);
-    _rewarded.defaultShow = DefaultRewardedShow(seconds > 0.0 ? seconds : 0.0);
+    _videoSeconds = seconds > 0.0 ? seconds : 0.0;
+    _rewarded.defaultShow = DefaultRewardedShow(_videoSeconds);
+}
+
+void FakeAdService::SetPersonAnswers(bool on) {
+    std::lock_guard lock(_mutex);
+    _person = on;
+}
+
+bool FakeAdService::PersonAnswers() const {
+    std::lock_guard lock(_mutex);
+    return _person;
+}
+
+std::optional<AdPrompt> FakeAdService::Prompt() const {
+    std::lock_guard lock(_mutex);
+    return _prompt;
+}
+
+void FakeAdService::Choose(AdChoice choice) {
+    std::unique_lock lock(_mutex);
+    if (!_prompt) return;
+    const AdUnitKind kind = _prompt->kind;
+    const Target target = kind == AdUnitKind::Rewarded ? Target::Rewarded : Target::Interstitial;
+    RecordLocked(std::string("Choose ") + (choice == AdChoice::Close  ? "close"
+                                           : choice == AdChoice::Skip ? "skip"
+                                                                      : "click"));
+    if (choice == AdChoice::Click) {
+        DispatchLocked(lock, target, {{AdEvent::Clicked}});
+        return;
+    }
+    _prompt.reset();
+    if (choice == AdChoice::Close && kind == AdUnitKind::Rewarded)
+        DispatchLocked(lock, target, {{AdEvent::Reward}, {AdEvent::Hidden}});
+    else
+        DispatchLocked(lock, target, {{AdEvent::Hidden}});
+}
+
+bool FakeAdService::BannerVisible() const {
+    std::lock_guard lock(_mutex);
+    return _bannerShown && _bannerLoaded;
 }
 
 void FakeAdService::SetBannerLoad(BannerLoad when) {
@@ -223,6 +263,11 @@ void FakeAdService::ShowAd(AdUnitKind kind, const std::string& unitId, const std
     if (!script.empty() && script.front().event == AdEvent::Throw)
         throw std::runtime_error("the stand-in ad service refuses to show");
     unit.ready = false;
+    // A person watches what displays, and answers with Choose.
+    if (_person && !script.empty() && script.front().event == AdEvent::Displayed) {
+        _prompt = AdPrompt{kind, _videoSeconds};
+        script = {{AdEvent::Displayed}};
+    }
     DispatchLocked(lock, kind == AdUnitKind::Rewarded ? Target::Rewarded : Target::Interstitial, script);
 }
 
@@ -336,6 +381,7 @@ void FakeAdService::Deliver(Target target, const AdStep& step) {
             if (step.event == AdEvent::Loaded) unit.ready = true;
             if (step.event == AdEvent::LoadFailed) unit.ready = false;
         }
+        if (target == Target::Banner) _bannerLoaded = true;
         for (const auto& entry : _listeners) listeners.push_back(entry.second);
     }
     auto call = [](const auto& f, auto... args) {

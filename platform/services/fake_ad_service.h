@@ -44,6 +44,16 @@ enum class BannerLoad { AtCreate, AtFirstShow, Never };
 // The runner's choice of how the stand-in serves a run.
 enum class AdFill { Fill, NoFill, DisplayFailure, Throw };
 
+// A person's answer to an advertisement on screen: close it (a rewarded video pays first), skip it (unpaid), or
+// click it (it stays).
+enum class AdChoice { Close, Skip, Click };
+
+// The advertisement waiting for a person.
+struct AdPrompt {
+    AdUnitKind kind = AdUnitKind::Rewarded;
+    double videoSeconds = 0.0; // how long the person watches before Close
+};
+
 class FakeAdService final : public AdMediationService {
 public:
     struct Call {
@@ -75,6 +85,14 @@ public:
     void SetBannerLoad(BannerLoad when);
     // How a run is served: every load fills, none does, every show fails to display or throws.
     void ConfigureRun(AdFill fill, ConsentDialogState consent, double videoSeconds);
+    // A person answers the shows: a show that displays waits with a Prompt until Choose (desktop runs with a
+    // window). Off: the scripts answer.
+    void SetPersonAnswers(bool on);
+    bool PersonAnswers() const;
+    std::optional<AdPrompt> Prompt() const;
+    void Choose(AdChoice choice);
+    // The banner is shown and its load has been delivered.
+    bool BannerVisible() const;
     // Sends an answer of the unit now, as if the service had decided to (three callbacks in one frame, a late
     // reward, a duplicate close).
     void Send(AdUnitKind kind, AdScript steps);
@@ -139,6 +157,10 @@ private:
     bool _bannerCreated = false;
     bool _bannerShownOnce = false;
     bool _bannerShown = false;
+    bool _bannerLoaded = false;
+    bool _person = false;
+    double _videoSeconds = 0.0;
+    std::optional<AdPrompt> _prompt;
     std::vector<std::pair<int, AdServiceListeners>> _listeners;
     int _nextToken = 1;
     std::vector<Pending> _pending;

@@ -1,7 +1,9 @@
 // The house banner and the banner area around the mediated banner: when the house banner goes (the banner loaded
-// before or after it was requested, from a thread, or never), its links, a bad list, and the area's switches.
+// before or after it was requested, from a thread, or never), its links, a bad list, and the area's switches; and
+// the ad stand-in as a person meets it on the same top canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/runtime/application.h"
 #include "engine/ui/ui.h"
 #include "game/level/banner_controller.h"
+#include "game/services/ad_stand_in_view.h"
 #include "game/services/banner_status.h"
 #include "game/services/services_types.h"
 #include "platform/net/http_get.h"
@@ -202,6 +205,75 @@ TEST(BannerContentTest, TheFirstSceneShipsTwoHouseBannersAndNoServiceKey) {
                 EXPECT_FALSE(fields[unit].get<std::string>().empty()) << unit;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The stand-in as a person meets it in a desktop run, from the shipped first scene's top canvas: a full-screen
+// advertisement with a countdown, then Close pays; Skip closes unpaid; Visit reports a click; the banner strip.
+TEST_F(BannerTest, APersonWatchesCountsDownAndChoosesOnTheStandInPanel) {
+    ads.SetPersonAnswers(true);
+    ads.SetVideoSeconds(2.0);
+    AdRig rig(ads);
+    const nlohmann::json scene =
+        nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
+    nlohmann::json top;
+    for (const auto& object : scene["objects"])
+        if (object.value("name", "") == "BannerCanvas") top = object;
+    std::string error;
+    auto def = engine::ParseTemplate(nlohmann::json{{"objects", {top}}}, "Loading.json#BannerCanvas", registry,
+                                     engine::TreeKind::Template, error);
+    ASSERT_TRUE(def) << error;
+    engine::GameObject* canvas = engine::Instantiate(*def, rig.world, {}, &error);
+    ASSERT_TRUE(canvas) << error;
+    std::vector<std::string> journal;
+    Ostrevan::AdStandInView::Journal().AddKeyed(
+        engine::ListenerKey::Tagged(this),
+        [&](const std::string& what, const std::string& detail) { journal.push_back(what + " " + detail); });
+    engine::Transform* view = canvas->transform()->Find("AdStandIn");
+    ASSERT_NE(view, nullptr);
+    engine::GameObject* panel = view->Find("AdPanel")->gameObject();
+    engine::GameObject* strip = view->Find("BannerStrip")->gameObject();
+    const auto press = [&](const char* name) {
+        panel->transform()->Find(name)->gameObject()->GetComponent<engine::Button>()->Click();
+    };
+    rig.Frame();
+    EXPECT_FALSE(panel->activeSelf());
+
+    rig.adapter->ShowRewardedVideo(rig.Completion("paid"), Ostrevan::AdPlacement::Fail_Restore);
+    rig.Frames(2);
+    ASSERT_TRUE(panel->activeSelf());
+    const auto& countdown = panel->transform()->Find("Countdown")->gameObject()->GetComponent<engine::Text>()->text;
+    EXPECT_EQ(countdown, "Advertisement: 2 s");
+    EXPECT_FALSE(panel->transform()->Find("CloseButton")->gameObject()->GetComponent<engine::Button>()->interactable);
+    press("ClickButton");
+    rig.RunFor(2.1);
+    EXPECT_TRUE(panel->activeSelf()) << "a click keeps the advertisement";
+    EXPECT_EQ(countdown, "Advertisement: done");
+    press("CloseButton");
+    rig.Frames(6);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(std::count(rig.timeline.begin(), rig.timeline.end(), "CALLBACK paid"), 1);
+
+    rig.adapter->ShowRewardedVideo(rig.Completion("skipped"), Ostrevan::AdPlacement::Fail_Restore);
+    rig.Frames(2);
+    press("SkipButton");
+    rig.Frames(6);
+    EXPECT_EQ(std::count(rig.timeline.begin(), rig.timeline.end(), "CALLBACK skipped"), 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"prompt rewarded", "choice click", "choice close", "prompt rewarded",
+                                                 "choice skip"}));
+    const auto journalLines = rig.Journal();
+    EXPECT_NE(journalLines[2].find("\"clicked\""), std::string::npos) << journalLines[2];
+    EXPECT_NE(journalLines.back().find("\"canceled\""), std::string::npos) << journalLines.back();
+
+    // The banner strip: shown once the banner is asked for, the stand-in's banner having loaded at its creation.
+    EXPECT_FALSE(strip->activeSelf());
+    rig.adapter->ShowBanner(Ostrevan::PanelId::GameStart);
+    rig.Frame();
+    EXPECT_TRUE(strip->activeSelf());
+    Ostrevan::AdStandInView::Journal().RemoveAll(engine::ListenerKey::Tagged(this));
 }
 
 } // namespace
