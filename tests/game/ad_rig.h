@@ -117,7 +117,19 @@ public:
         return lines;
     }
     int Calls(const std::string& prefix) const { return static_cast<int>(_ads.CallsStartingWith(prefix).size()); }
+    // The text of the latest call that starts with prefix ("" for none).
+    std::string LastCall(const std::string& prefix) const {
+        const auto calls = _ads.CallsStartingWith(prefix);
+        return calls.empty() ? "" : calls.back().what;
+    }
+    // Whether a log line (engine log or the development builds' debug logger) contains the text.
+    bool Logged(const std::string& text) const {
+        for (const auto& line : log.Lines())
+            if (line.text.find(text) != std::string::npos) return true;
+        return false;
+    }
 
+    engine::LogCapture log;
     engine::World world;
     platform::RecordingAnalytics analytics;
     platform::FakeConnectivity connectivity;

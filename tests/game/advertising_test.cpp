@@ -38,6 +38,8 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+constexpr bool kDev = engine::Application::kDevelopmentBuild;
+
 // The journal line of an offer or a start: ad type, placement, result, connection.
 std::string Ad(const char* event, const char* type, const char* placement, const char* result) {
     return std::string(event) + "{ad_type:\"" + type + "\",placement:\"" + placement + "\",result:\"" + result +
@@ -134,6 +136,9 @@ TEST_F(AdvertisingTest, EveryCallbackPathInEachDeliveryMode) {
          [](AdRig& r) {
              ASSERT_EQ(r.Calls("ShowAd rewarded"), 1);
              EXPECT_EQ(r.Calls("LoadAd rewarded"), 2) << "one at start, one after the reward";
+             EXPECT_TRUE(r.Logged("RV ad is hidden") || !kDev);
+             const std::string show = r.LastCall("ShowAd rewarded");
+             EXPECT_EQ(show.substr(show.rfind(' ') + 1), "Fail_Restore");
          }},
         {"R2 clicked",
          showScript(AdUnitKind::Rewarded,
@@ -159,13 +164,14 @@ TEST_F(AdvertisingTest, EveryCallbackPathInEachDeliveryMode) {
          [](AdRig& r) {
              EXPECT_EQ(r.Calls("ShowAd"), 0);
              EXPECT_EQ(r.Calls("LoadAd rewarded"), 1) << "the load in flight is not asked again";
+             EXPECT_TRUE(r.Logged("Rewarded video not available")) << "in every build";
          }},
         {"R5 display failed",
          showScript(AdUnitKind::Rewarded, {{AdEvent::DisplayFailed, 7}}),
          askRewarded(6),
          Strings{"unavailable", "unavailable", "loaded", "available"},
          {Available("rewarded", "Fail_Restore"), Started("rewarded", "Fail_Restore")},
-         {}},
+         [](AdRig& r) { EXPECT_TRUE(r.Logged("RV ad failed to display") || !kDev); }},
         {"R6 show throws, the next request is its own",
          showScript(AdUnitKind::Rewarded, {{AdEvent::Throw}}),
          [&](AdRig& r, auto&) {
@@ -276,6 +282,8 @@ TEST_F(AdvertisingTest, EveryCallbackPathInEachDeliveryMode) {
          [](AdRig& r) {
              EXPECT_GT(r.wrapper->TimeNextInterstitialAllowed(), 1000.0 + 31.0 + 30.0) << "restarted at the close";
              EXPECT_EQ(r.Calls("LoadAd interstitial"), 2);
+             EXPECT_TRUE(r.Logged("InterstitialLoaded")) << "in every build";
+             EXPECT_TRUE(r.Logged("Interstitial ad is hidden") || !kDev);
          }},
         {"I2 in the cooldown",
          {},
@@ -298,7 +306,10 @@ TEST_F(AdvertisingTest, EveryCallbackPathInEachDeliveryMode) {
          askInterstitial(6),
          Strings{"CALLBACK cb", "interstitial loaded"},
          {Available("interstitial", "WinNoThanks"), Started("interstitial", "WinNoThanks")},
-         {}},
+         [](AdRig& r) {
+             EXPECT_TRUE(r.Logged("InterstitialAdFailedToDisplay")) << "in every build";
+             EXPECT_TRUE(r.Logged("Interstitial ad failed to display") || !kDev);
+         }},
         {"I5 show throws: the game goes on once",
          showScript(AdUnitKind::Interstitial, {{AdEvent::Throw}}),
          askInterstitial(6),
@@ -410,6 +421,7 @@ TEST_F(AdvertisingTest, FailedLoadsRetryOnOneChainPerUnitInRealTime) {
     for (size_t i = 1; i < loads.size(); ++i) waits.push_back(std::lround(loads[i] - loads[i - 1]));
     const std::vector<long> retries(waits.begin(), waits.begin() + 7);
     EXPECT_EQ(retries, (std::vector<long>{2, 4, 8, 16, 32, 64, 64}));
+    EXPECT_TRUE(rig.Logged("RV ad failed to load (retryAttempt) 7") || !kDev);
     EXPECT_EQ(waits.back(), 2);
 }
 
