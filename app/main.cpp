@@ -23,7 +23,6 @@
 #include "engine/runtime/world.h"
 #include "game/debug/test_bot.h"
 #include "game/game_host.h"
-#include "game/services/advertising_adapter.h"
 
 namespace {
 
@@ -273,7 +272,11 @@ int main(int argc, char** argv) {
         hostOptions.assetsDir = o.assetsDir;
         hostOptions.seed = o.seed;
         hostOptions.lockstepLoads = !o.asyncLoads;
-        Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(o.videoSeconds);
+        hostOptions.adFill = o.adFill;
+        hostOptions.consent = o.consent;
+        hostOptions.videoSeconds = o.videoSeconds;
+        hostOptions.probeUrl = o.probeUrl;
+        hostOptions.personAds = window && !o.bot;
         Zentrik::GameHost host(hostOptions);
         std::unique_ptr<Zentrik::RunLog> runLog;
         if (!o.eventLog.empty()) {

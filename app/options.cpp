@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "platform/net/http_get.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,32 @@ bool ParseWindowSize(const char* text, int& width, int& height) {
     return width >= 1 && height >= 1 && width <= kLargestWindow && height <= kLargestWindow;
 }
 
+bool ParseAdFill(const std::string& text, platform::AdFill& fill) {
+    if (text == "fill")
+        fill = platform::AdFill::Fill;
+    else if (text == "no-fill")
+        fill = platform::AdFill::NoFill;
+    else if (text == "display-failure")
+        fill = platform::AdFill::DisplayFailure;
+    else if (text == "throw")
+        fill = platform::AdFill::Throw;
+    else
+        return false;
+    return true;
+}
+
+bool ParseConsent(const std::string& text, platform::ConsentDialogState& consent) {
+    if (text == "applies")
+        consent = platform::ConsentDialogState::Applies;
+    else if (text == "does-not-apply")
+        consent = platform::ConsentDialogState::DoesNotApply;
+    else if (text == "unknown")
+        consent = platform::ConsentDialogState::Unknown;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 void PrintUsage() {
@@ -26,7 +54,9 @@ void PrintUsage() {
                  "usage: zentrik [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
                  "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
                  "               [--bot-hold-fire]\n"
-                 "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n");
+                 "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n"
+                 "               [--ads fill|no-fill|display-failure|throw]\n"
+                 "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -74,6 +104,22 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {
             number(v, o.videoSeconds);
+        } else if (a == "--ads" && (v = value(i))) {
+            if (!ParseAdFill(v, o.adFill)) {
+                std::fprintf(stderr, "zentrik: --ads takes fill, no-fill, display-failure or throw, not '%s'\n", v);
+                return std::nullopt;
+            }
+        } else if (a == "--consent" && (v = value(i))) {
+            if (!ParseConsent(v, o.consent)) {
+                std::fprintf(stderr, "zentrik: --consent takes applies, does-not-apply or unknown, not '%s'\n", v);
+                return std::nullopt;
+            }
+        } else if (a == "--probe-url" && (v = value(i))) {
+            o.probeUrl = v;
+            if (!o.probeUrl.empty() && !platform::IsHttpUrl(o.probeUrl)) {
+                std::fprintf(stderr, "zentrik: --probe-url takes an http or https address, not '%s'\n", v);
+                return std::nullopt;
+            }
         } else if (a == "--window" && (v = value(i))) {
             if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
                 std::fprintf(stderr, "zentrik: --window takes WIDTHxHEIGHT (1 to %d each), not '%s'\n", kLargestWindow,

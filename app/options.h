@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/fake_ad_service.h"
+
 namespace Zentrik {
 
 struct Options {
@@ -21,7 +23,11 @@ struct Options {
     int botLoseEvery = 0;
     bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
     bool asyncLoads = false;
-    float videoSeconds = 0.0f;
+    float videoSeconds = 0.0f;                        // --video-seconds: how long a stand-in rewarded video plays
+    platform::AdFill adFill = platform::AdFill::Fill; // --ads fill|no-fill|display-failure|throw
+    platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply; // --consent ...
+    // --probe-url URL: the public page of the connectivity check ("" for none).
+    std::string probeUrl = "https://www.example.com/";
     int windowWidth = 540; // the window's size in screen units (--window WxH)
     int windowHeight = 960;
     std::string screenshot; // --screenshot FILE: a PNG of the last frame drawn

@@ -6,6 +6,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/panel_manager.h"
 #include "game/level/game_events.h"
+#include "game/services/ad_stand_in_view.h"
 
 namespace Zentrik {
 namespace {
@@ -47,6 +48,16 @@ RunLog::RunLog(const std::string& path, const engine::World& world) : _out(path,
         line["panel"] = id;
         Write(line.dump());
     });
+    // What a person was shown of the ad stand-in, and what they chose.
+    Ostrevan::AdStandInView::Journal().AddKeyed(RunLogKey(),
+                                                [this](const std::string& what, const std::string& detail) {
+                                                    nlohmann::ordered_json line;
+                                                    line["frame"] = _world.time().frameCount;
+                                                    line["time"] = _world.time().time;
+                                                    line["ad"] = what;
+                                                    line[what == "prompt" ? "unit" : "choice"] = detail;
+                                                    Write(line.dump());
+                                                });
 }
 
 bool RunLog::AttachHub() {
@@ -64,7 +75,9 @@ bool RunLog::AttachHub() {
     hub->OnRestoreGame.AddKeyed(key, [this] { WriteHub("OnRestoreGame", {}); });
     hub->OnLoseClosed.AddKeyed(key, [this] { WriteHub("OnLoseClosed", {}); });
     hub->OnSkipLevel.AddKeyed(key, [this] { WriteHub("OnSkipLevel", {}); });
-    hub->OnWinClosed.AddKeyed(key, [this, type](bool equip, LevelType t) { WriteHub("OnWinClosed", {equip, type(t)}); });
+    hub->OnWinClosed.AddKeyed(key, [this, type](bool equip, LevelType t) {
+        WriteHub("OnWinClosed", {equip, type(t)});
+    });
     hub->OnGiftClosed.AddKeyed(key, [this](bool open) { WriteHub("OnGiftClosed", {open}); });
     hub->OnSurpriseBoxClosed.AddKeyed(key, [this] { WriteHub("OnSurpriseBoxClosed", {}); });
     hub->OnChestsClosed.AddKeyed(key, [this] { WriteHub("OnChestsClosed", {}); });
@@ -85,6 +98,7 @@ void RunLog::WriteHub(const char* name, nlohmann::ordered_json args) {
 
 RunLog::~RunLog() {
     if (!_out.is_open()) return;
+    Ostrevan::AdStandInView::Journal().RemoveAll(RunLogKey());
     if (auto* hub = Ostrevan::GameEvents::Instance(); hub && _hubAttached) {
         const auto key = RunLogKey();
         hub->OnGameStart.RemoveAll(key);

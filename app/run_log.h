@@ -2,6 +2,8 @@
 //   {"frame":F,"time":T,"event":"TAP_TO_PLAY","payload":null}
 //   {"frame":F,"time":T,"panel":23}
 //   {"frame":F,"time":T,"hub":"OnGameWin","args":[0]}
+//   {"frame":F,"time":T,"ad":"prompt","unit":"rewarded"}      (a person's ad stand-in: shown, then chosen)
+//   {"frame":F,"time":T,"ad":"choice","choice":"close"}
 // with the frame number and the scaled game time of the moment. Hub callbacks are logged once AttachHub has run
 // (after boot, when the hub exists), after the hub's own handlers. An object payload is written as
 // {"object":"<object name>"}. Lines are written as they happen, so a crashed run keeps what it did.

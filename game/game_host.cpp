@@ -12,9 +12,11 @@
 #include "engine/runtime/world.h"
 #include "game/core/saves.h"
 #include "game/game_types.h"
+#include "game/services/banner_status.h"
 #include "game/services/game_system.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
+#include "platform/services/connectivity.h"
 
 namespace Zentrik {
 
@@ -43,6 +45,16 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
         return platform::AnalyticsStamp{world->time().frameCount, world->time().time};
     });
     platform::SetAnalytics(_journal.get());
+    _ads = std::make_unique<platform::FakeAdService>();
+    _ads->ConfigureRun(_options.adFill, _options.consent, _options.videoSeconds);
+    _ads->SetPersonAnswers(_options.personAds);
+    _ads->SetClock([world] { return platform::AdServiceTime{world->time().frameCount, world->time().unscaledTime}; });
+    platform::SetAdMediation(_ads.get());
+    if (!_options.probeUrl.empty()) {
+        _probe = std::make_unique<platform::HttpConnectivityProbe>(
+            platform::HttpConnectivityProbe::Settings{_options.probeUrl});
+        platform::SetConnectivity(_probe.get());
+    }
     _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
     _loader = std::make_unique<engine::AssetLoader>(*_world, _options.assetsDir, *_registry);
     // Input phases and the (null) renderer run from the first frame; physics and animation start with their
@@ -75,9 +87,14 @@ void GameHost::Shutdown() {
     _store->Save();
     platform::SetAnalytics(nullptr);
     _journal.reset();
+    platform::SetAdMediation(nullptr);
+    _ads.reset();
+    platform::SetConnectivity(nullptr);
+    _probe.reset();
     // The registry of player values and the service holder belong to this run.
     Modules::Saves::Saves::ResetForTests();
     Ostrevan::GameSystem::ResetForTests();
+    Ostrevan::BannerStatus::ResetForTests();
     platform::SetPrefs(nullptr);
     if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
     _registry.reset();

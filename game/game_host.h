@@ -1,5 +1,6 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
-// preference store and the analytics journal, wired together and booted from the first scene of the build.
+// preference store, the analytics journal, the ad-mediation stand-in and the connectivity probe, wired together
+// and booted from the first scene of the build.
 //
 // It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
 // stepped N frames; end-to-end tests make one in-process, so they can look
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/services/fake_ad_service.h"
+
 namespace engine {
 class World;
 class Registry;
@@ -23,19 +26,29 @@ class AssetLoader;
 namespace platform {
 class PreferenceStore;
 class AnalyticsService;
+class ConnectivityService;
 } // namespace platform
 
 namespace Zentrik {
 
 struct GameHostOptions {
-    std::string dataDir;    // player values (prefs.sqlite) and the analytics journal (analytics.jsonl)
-    std::string assetsDir;  // content root
+    std::string dataDir;   // player values (prefs.sqlite) and the analytics journal (analytics.jsonl)
+    std::string assetsDir; // content root
     std::uint64_t seed = 1;
     // A store to use instead of <dataDir>/prefs.sqlite (tests); not owned.
     platform::PreferenceStore* store = nullptr;
     // Loads finish in the frame that asked for them, so runs replay exactly; off, file reads run on a worker
     // and complete in a later frame (the benchmark measures frames that way).
     bool lockstepLoads = true;
+    // How the ad-mediation stand-in serves the run, the consent state it reports, and the real seconds of its
+    // rewarded videos.
+    platform::AdFill adFill = platform::AdFill::Fill;
+    platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply;
+    double videoSeconds = 0.0;
+    // A person answers the stand-in's advertisements on screen (a desktop run with a window and no bot).
+    bool personAds = false;
+    // The public page the connectivity probe checks; "" runs without a probe (never connected).
+    std::string probeUrl = "";
 };
 
 class GameHost {
@@ -54,6 +67,8 @@ public:
 
     engine::World& world() { return *_world; }
     platform::PreferenceStore& store() { return *_store; }
+    // The run's ad-mediation stand-in.
+    platform::FakeAdService& ads() { return *_ads; }
 
 private:
     GameHostOptions _options;
@@ -64,6 +79,8 @@ private:
     std::unique_ptr<platform::PreferenceStore> _ownedStore;
     platform::PreferenceStore* _store = nullptr;
     std::unique_ptr<platform::AnalyticsService> _journal;
+    std::unique_ptr<platform::FakeAdService> _ads;
+    std::unique_ptr<platform::ConnectivityService> _probe;
     bool _shutDown = false;
 };
 

@@ -5,6 +5,8 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libglm-dev libbullet-dev
+  # HTTP GETs of the connectivity probe and the remote configuration.
+  libcurl4-openssl-dev
   # The desktop game: SDL2, the GL loader, image reading and writing, the interface font, Mesa's OpenGL for X
   # (GLX and the software renderer, enough for a machine without a GPU), and Xvfb (with xvfb-run) for the
   # window tests (xdotool resizes a window there).

@@ -73,7 +73,10 @@ void TestBot::Attach() {
     hub->OnGameOver.AddKeyed(BotKey(), [this](int) { _lossPending = false; });
     // Every opening is a new look at the buttons, also one that opens the same panel again.
     _ui = ui;
-    ui->OnPanelChanged.AddKeyed(BotKey(), [this](int) { _clickable.clear(); });
+    ui->OnPanelChanged.AddKeyed(BotKey(), [this](int) {
+        _clickable.clear();
+        _watching = false;
+    });
 }
 
 void TestBot::OnRunStarted() {
@@ -118,6 +121,8 @@ bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
                     return true;
                 }
                 _actions.push_back("click " + id);
+                // A revive plays its video behind the panel, which stays until it has paid.
+                if (buttonName == "ReviveButton") _watching = true;
                 Tap(engine::RectCenter(rect));
                 return true;
             }
@@ -222,7 +227,12 @@ void TestBot::Update() {
             Fight();
             break;
         case PanelId::GameplayLose:
-            TapOnCurrentPanel(_options.holdFire || _lossesThisRun >= 2 ? "GiveUpButton" : "ReviveButton");
+            // No video to watch (the revive button waits for one): a player gives up.
+            if (_options.holdFire || _lossesThisRun >= 2) {
+                TapOnCurrentPanel("GiveUpButton");
+            } else if (!TapOnCurrentPanel("ReviveButton") && !_watching) {
+                TapOnCurrentPanel("GiveUpButton");
+            }
             break;
         default:
             TapOnCurrentPanel("ContinueButton");

@@ -6,7 +6,8 @@
 // burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook,
 // until enemies can reach the player) and revives on the lose panel; it wins that fight, then at the next one emits
 // "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a level with a single
-// fight is won after the revive). A level result is a win, counted when its chain of panels
+// fight is won after the revive; when the revive button is not interactable, no video being ready, it gives up,
+// but it waits while the video of its own revive plays). A level result is a win, counted when its chain of panels
 // has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names
 // ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and pressed clickDelay
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
@@ -98,6 +99,7 @@ private:
     int _tapsOnClickable = 0;
     bool _winPending = false;
     int _activations = 0;
+    bool _watching = false; // the revive's video is playing: the lose panel stays, the bot waits
     std::vector<std::string> _actions;
 };
 

@@ -30,7 +30,6 @@ using Modules::UI::DataProvider;
 using MyUtilites::EventManager;
 namespace EventNames = MyUtilites::EventNames;
 
-constexpr const char* kEventGunsReceived = "All Guns Received";
 constexpr const char* kEventMeta = "Meta Screen Users";
 
 const char* LevelTypeName(LevelType type) {
@@ -122,7 +121,8 @@ void GameEvents::Initialize() {
     Modules::Advertising::Advertising::AddConsentListener(
         ConsentKey(this),
         [this](Modules::Advertising::ConsentOutcome outcome) {
-            (outcome == Modules::Advertising::ConsentOutcome::Open ? OnPrivacyOpen : OnPrivacyNone).Invoke();
+            _privacyOpen = outcome == Modules::Advertising::ConsentOutcome::Open;
+            (*_privacyOpen ? OnPrivacyOpen : OnPrivacyNone).Invoke();
         },
         engine::LifeOf(this));
 }
@@ -147,6 +147,20 @@ void GameEvents::Unsubscribe() {
     OnGunsReceived.Remove(this, &GameEvents::GunsReceived);
     OnLeaveGame.Remove(this, &GameEvents::LeaveGame);
     Modules::Advertising::Advertising::RemoveConsentListener(ConsentKey(this));
+}
+
+void GameEvents::ListenPrivacy(const engine::ListenerKey& key, std::function<void()> onOpen,
+                               std::function<void()> onNone, std::weak_ptr<engine::LifeToken> life) {
+    if (onOpen) OnPrivacyOpen.AddKeyed(key, onOpen, life);
+    if (onNone) OnPrivacyNone.AddKeyed(key, onNone, life);
+    if (!_privacyOpen) return;
+    const std::function<void()>& now = *_privacyOpen ? onOpen : onNone;
+    if (now) now();
+}
+
+void GameEvents::StopListeningPrivacy(const engine::ListenerKey& key) {
+    OnPrivacyOpen.RemoveAll(key);
+    OnPrivacyNone.RemoveAll(key);
 }
 
 void GameEvents::BeginRun(LevelType levelType) {
@@ -367,7 +381,7 @@ void GameEvents::GunsReceived() {
         if (!weapon->CanBeSell() || weapon->VideoAdsCount() > 0 || !weapon->IsLocked()) continue;
         if (Saves::StoreWeapon(*weapon).IsLocked()) return;
     }
-    LogEvent(kEventGunsReceived, {{"current level number", LevelNumber()}});
+    GameSystem::Instance().AnalyticsAdapter().LogEventGuns();
     Saves::GunsReceived().SetValue(true);
 }
 

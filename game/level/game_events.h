@@ -15,6 +15,10 @@
 // again.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <string>
 
 #include "engine/runtime/action.h"
@@ -125,6 +129,15 @@ public:
     // Revivals used in the current level run; 0 at every start.
     int CountContinue() const { return countContinue; }
 
+    // The consent outcome relayed from the ad service, kept: true when consent is to be asked; nothing before the
+    // service's report.
+    std::optional<bool> PrivacyOpen() const { return _privacyOpen; }
+    // Subscribes to OnPrivacyOpen and OnPrivacyNone under one key; when the outcome is already known, the matching
+    // one runs at once, so a listener that comes late is never left waiting.
+    void ListenPrivacy(const engine::ListenerKey& key, std::function<void()> onOpen, std::function<void()> onNone,
+                       std::weak_ptr<engine::LifeToken> life = {});
+    void StopListeningPrivacy(const engine::ListenerKey& key);
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -172,6 +185,7 @@ private:
 
     int countContinue = 0;
     RunState _runState = RunState::Playing;
+    std::optional<bool> _privacyOpen;
     LevelType _runLevelType = LevelType::Normal;
     bool _subscribed = false;
 };

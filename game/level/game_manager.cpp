@@ -51,7 +51,16 @@ void GameManager::GetLevelName(const Level* level) {
     LevelType = LevelTypeName(level->LevelType());
 }
 
-void GameManager::Awake() { _instance.Claim(this, engine::Duplicate::DestroyNow); }
+bool GameManager::IsCheckInternetConnectionHttpRequest() const { return Ostrevan::AnalyticsAdapter::IsOnline(); }
+
+void GameManager::Awake() {
+    if (!_instance.Claim(this, engine::Duplicate::DestroyNow)) return;
+    Ostrevan::AnalyticsAdapter::SetLevelSource(this, [this] {
+        return Ostrevan::AnalyticsLevelInfo{LevelName, LevelType, IsRandom};
+    });
+}
+
+void GameManager::OnDestroy() { Ostrevan::AnalyticsAdapter::ClearLevelSource(this); }
 
 void GameManager::OnEnable() {
     if (_instance.Get() != this) return;

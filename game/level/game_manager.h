@@ -1,5 +1,6 @@
-// GameManager: the current level's name, type name and origin for the analytics.
+// GameManager: the current level's name, type name and origin for the analytics, and the connectivity check.
 //
+// While it is the registered manager it is the analytics' level source (AnalyticsAdapter::SetLevelSource).
 // The scene manager calls GetLevelName after each instantiation and sets IsRandom. At the first "LEVEL_DID_LOAD"
 // of an installation it sends "First Scene Loaded" once (player value FirstSceneLoaded). One per scene: a second
 // one destroys its own object. Does not survive scene loads. Main thread only.
@@ -30,10 +31,13 @@ public:
 
     // Remembers the level's name and type name.
     void GetLevelName(const Level* level);
+    // The latest connectivity check; never waits for the network (a fresh check is asked in the background).
+    bool IsCheckInternetConnectionHttpRequest() const;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend struct LevelReflection;

@@ -4,6 +4,7 @@
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
 #include "game/level/back_to_previous_panel.h"
+#include "game/level/banner_controller.h"
 #include "game/level/camera_manager.h"
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
@@ -64,6 +65,7 @@ struct LevelReflection {
 };
 
 void RegisterLevelTypes(engine::Registry& registry) {
+    Ostrevan::RegisterBannerControllerTypes(registry);
     Ostrevan::LevelReflection::Register(registry);
     registry.Component<Modules::UI::BackToPreviousPanel>("BackToPreviousPanel");
     Modules::Store::LevelReflection::Register(registry);

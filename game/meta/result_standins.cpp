@@ -1,5 +1,7 @@
 #include "game/meta/result_standins.h"
 
+#include "game/core/panel_id.h"
+#include "game/core/panel_manager.h"
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
@@ -74,9 +76,12 @@ void WinContinueStandIn::ClickHandler() {
 void GameplayRestorePanel::ClickHandler() {
     GameSystem::Instance().AdvertisingAdapter().ShowRewardedVideo(
         [] {
+            // A video that ends after the lose panel was left (given up meanwhile) revives nothing.
+            Modules::UI::UI* ui = Modules::UI::UI::Instance();
+            if (!ui || ui->CurrentPanelId() != static_cast<int>(PanelId::GameplayLose)) return;
             if (GameEvents* hub = Hub()) hub->OnRestoreGame.Invoke();
         },
-        AdPlacement::Fail_Restore, "");
+        AdPlacement::Fail_Restore, "", engine::LifeOf(this));
 }
 
 void GameplayLosePanel::ClickHandler() {

@@ -1,20 +1,24 @@
 #include "game/services/advertising_adapter.h"
 
-#include <cmath>
-
+#include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
-#include "engine/runtime/world.h"
 #include "game/core/console.h"
+#include "game/core/game_settings.h"
 #include "game/core/saves.h"
+#include "game/services/analytics_adapter.h"
+#include "game/services/game_system.h"
 
 namespace Ostrevan {
 namespace {
 
 using Modules::Advertising::Advertising;
+using Modules::Saves::Saves;
 
 engine::ListenerKey RelayKey(const AdvertisingAdapter* adapter) { return engine::ListenerKey::Tagged(adapter); }
 
-float g_standInVideoSeconds = 0.0f;
+AnalyticsAdapter& Analytics() { return GameSystem::Instance().AnalyticsAdapter(); }
+
+std::optional<bool> g_developmentForTests;
 
 } // namespace
 
@@ -39,41 +43,79 @@ void AdvertisingAdapter::InitAds() {
                                                            [this](bool available) { RelayAvailability(available); });
 }
 
-void AdvertisingAdapter::RelayAvailability(bool available) { OnRewardedVideoAvailabilityChanged.Invoke(available); }
-
-bool AdvertisingAdapter::HasNoAds() { return Modules::Saves::Saves::PurchaseNoAds().Value() == 1; }
-
-float AdvertisingAdapter::StandInVideoSeconds() { return g_standInVideoSeconds; }
-
-void AdvertisingAdapter::SetStandInVideoSeconds(float seconds) {
-    g_standInVideoSeconds = std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+void AdvertisingAdapter::RelayAvailability(bool available) {
+    // A buyer's reward buttons never wait for a video.
+    OnRewardedVideoAvailabilityChanged.Invoke(available || HasNoAds());
 }
 
-void AdvertisingAdapter::ShowRewardedVideo(std::function<void()> callback, AdPlacement, const std::string&) {
+bool AdvertisingAdapter::HasNoAds() { return Saves::PurchaseNoAds().Value() == 1; }
+
+void AdvertisingAdapter::SetDevelopmentBuildForTests(std::optional<bool> development) {
+    g_developmentForTests = development;
+}
+
+bool AdvertisingAdapter::IsForced() {
+    // The switch is a development aid: a release build never reads it, whatever is stored.
+    if (!g_developmentForTests.value_or(engine::Application::kDevelopmentBuild)) return false;
+    return Saves::ForceRewardedAds().Value() != 0;
+}
+
+bool AdvertisingAdapter::BelowInterstitialThreshold() {
+    const GameSettings* settings = GameSettings::Current();
+    if (!settings) return false;
+    const long long won = static_cast<long long>(Saves::LevelComplete().Value()) + Saves::LevelCompleteOther().Value();
+    return settings->InterstitialLevelcomplete() >= won;
+}
+
+void AdvertisingAdapter::ShowRewardedVideo(std::function<void()> callback, AdPlacement adPlacement,
+                                           const std::string& weaponName, std::weak_ptr<engine::LifeToken> life) {
     if (HasNoAds()) {
         Console::Print("Purchase ads successful");
         if (callback) callback();
         return;
     }
-    engine::World* world = engine::World::Current();
-    if (!callback || g_standInVideoSeconds <= 0.0f || !world) {
+    Advertising* advertising = _advertising.Get();
+    const bool ready = advertising && advertising->IsRewardedVideoAvailable();
+    Analytics().LogRewardedShow("video_ads_available", adPlacement, weaponName, ready, AnalyticsAdapter::IsOnline());
+    if (IsForced()) {
+        Console::Print("Force rewarded ads successful");
+        Analytics().SetPlacement(adPlacement);
+        Analytics().LogRewardedComplete(true);
         if (callback) callback();
         return;
     }
-    // The video runs in real time: a slowed game does not make it longer.
-    world->timers().Delay(nullptr, "RewardedVideoStandIn", g_standInVideoSeconds, std::move(callback), true);
+    if (advertising) advertising->ShowRewardedVideo(std::move(callback), adPlacement, std::move(life));
 }
 
-void AdvertisingAdapter::ShowInterstitial(std::function<void()> callback, AdPlacement) {
-    if (HasNoAds()) Console::Print("Purchase ads successful");
-    if (callback) callback();
+void AdvertisingAdapter::ShowInterstitial(std::function<void()> callback, AdPlacement adPlacement,
+                                          std::weak_ptr<engine::LifeToken> life) {
+    if (HasNoAds()) {
+        Console::Print("Purchase ads successful");
+        if (callback) callback();
+        return;
+    }
+    if (IsForced()) {
+        Console::Print("Force interstitial ads successful");
+        Analytics().SetPlacement(adPlacement);
+        Analytics().LogInterstitialComplete();
+        if (callback) callback();
+        return;
+    }
+    Advertising* advertising = _advertising.Get();
+    // Without a wrapper nothing can be shown: the game goes on.
+    if (!advertising) {
+        if (callback) callback();
+        return;
+    }
+    advertising->ShowInterstitial(std::move(callback), adPlacement, std::move(life));
 }
 
-void AdvertisingAdapter::ShowBanner(PanelId) {
-    if (Modules::Saves::Saves::PurchaseNoAds().Value() != 0) {
+void AdvertisingAdapter::ShowBanner(PanelId id) {
+    if (Saves::PurchaseNoAds().Value() != 0) {
         DestroyBanner();
         return;
     }
+    Analytics().LogShowBanner(id);
     LoadBanner();
 }
 

@@ -5,7 +5,6 @@
 
 #include "engine/path/vertex_path.h"
 #include "game/core/event_names.h"
-#include "game/services/game_system.h"
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/path/chain_steps.h"
@@ -14,6 +13,7 @@
 #include "game/path/spawn_point.h"
 #include "game/player/player.h"
 #include "game/services/advertising_adapter.h"
+#include "game/services/game_system.h"
 #include "tests/game/rail_fixture.h"
 
 namespace rail_test {
@@ -213,7 +213,15 @@ TEST_F(PathManagerTest, ALossAfterTheLastFightIsRevivedIntoExactlyOneWin) {
         {"hostage in the win delay", Names::KILL_HOSTAGE, Names::MISSION_END},
         {"defeat on the walk to the finish", Names::DEFEATE, "STEP S1"},
     };
-    Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(2.5f);
+    // The ad wrapper of the first scene, started before the facades that reach it; its videos play 2.5 s.
+    auto* wrapper = world->CreateGameObject("Advertising")->AddComponent<Modules::Advertising::Advertising>();
+    wrapper->SetAutoInitialize(true);
+    ads.SetVideoSeconds(2.5);
+    Frames(1);
+    Ostrevan::GameSystem::ResetForTests();
+    UseSettings(settings);
+    Frames(3);
+    ASSERT_TRUE(wrapper->IsRewardedVideoAvailable());
     int overs = 0;
     hub->OnGameOver.AddAnonymous([&](int) { ++overs; });
     for (const Case& c : cases) {
@@ -240,6 +248,7 @@ TEST_F(PathManagerTest, ALossAfterTheLastFightIsRevivedIntoExactlyOneWin) {
                 EventManager::EmitEvent(Names::LEVEL_RECOVER);
             },
             Ostrevan::AdPlacement::Fail_Restore);
+        ASSERT_EQ(ads.CallsStartingWith("ShowAd").size(), &c - cases + 1u) << "the video is shown";
         const double videoFrom = world->time().unscaledTime;
         ASSERT_TRUE(RunUntil([&] { return !wins.empty(); }, 15.0));
         EXPECT_GE(revivedAt - videoFrom, 2.5 - 1e-6);
@@ -256,7 +265,6 @@ TEST_F(PathManagerTest, ALossAfterTheLastFightIsRevivedIntoExactlyOneWin) {
         Frames(1);
         events.clear();
     }
-    Ostrevan::AdvertisingAdapter::SetStandInVideoSeconds(0.0f);
 }
 
 TEST_F(PathManagerTest, ALevelWithoutEnemiesGoesStraightToTheFinish) {

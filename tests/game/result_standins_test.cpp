@@ -20,6 +20,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/meta/meta_types.h"
 #include "game/meta/result_standins.h"
+#include "game/services/services_types.h"
 #include "tests/game/hub_fixture.h"
 
 using Modules::Saves::Saves;
@@ -42,8 +43,11 @@ protected:
         engine::RegisterEngineTypes(registry);
         Ostrevan::RegisterCoreTypes(registry);
         Ostrevan::RegisterMetaTypes(registry);
+        // The revive button carries the rewarded-availability display.
+        Ostrevan::RegisterServicesTypes(registry);
 
-        nlohmann::json scene = nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
+        nlohmann::json scene =
+            nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
         nlohmann::json canvasObject;
         for (const auto& object : scene["objects"])
             if (object.value("id", "") == "canvas") canvasObject = object;
@@ -56,7 +60,8 @@ protected:
         ASSERT_TRUE(canvas) << error;
 
         auto key = engine::ListenerKey::Tagged(this);
-        hub->OnGameStart.AddKeyed(key, [this](LevelType t) { heard.push_back(std::string("OnGameStart ") + TypeText(t)); });
+        hub->OnGameStart.AddKeyed(key,
+                                  [this](LevelType t) { heard.push_back(std::string("OnGameStart ") + TypeText(t)); });
         hub->OnWinClosed.AddKeyed(key, [this](bool equip, LevelType t) {
             heard.push_back(std::string("OnWinClosed ") + (equip ? "true " : "false ") + TypeText(t));
         });
@@ -66,6 +71,8 @@ protected:
         hub->OnSurpriseBoxClosed.AddKeyed(key, [this] { heard.push_back("OnSurpriseBoxClosed"); });
         hub->OnGameStartTryGun.AddKeyed(key, [this] { heard.push_back("OnGameStartTryGun"); });
         hub->OnTryGunBuyClose.AddKeyed(key, [this] { heard.push_back("OnTryGunBuyClose"); });
+        // The buttons are the subject here, not the videos: with the no-ads purchase a revive is paid at once.
+        Saves::PurchaseNoAds().SetValue(1);
     }
 
     // The named button under the shown panel of the id, as a player (or the test bot) finds it; null when absent.
@@ -73,15 +80,14 @@ protected:
         for (engine::Transform* child : canvas->transform()->children()) {
             auto* panel = child->gameObject()->GetComponent<Ostrevan::Panel>();
             if (!panel || panel->Id() != panelId || !child->gameObject()->activeInHierarchy()) continue;
-            if (engine::Transform* button = child->Find(name)) return button->gameObject()->GetComponent<engine::Button>();
+            if (engine::Transform* button = child->Find(name))
+                return button->gameObject()->GetComponent<engine::Button>();
         }
         return nullptr;
     }
 
     // A scene manager for the start button to ask (it holds no level: none is loaded here).
-    void AddSceneManager() {
-        world->CreateGameObject("GameSceneManager")->AddComponent<Zentrik::GameSceneManager>();
-    }
+    void AddSceneManager() { world->CreateGameObject("GameSceneManager")->AddComponent<Zentrik::GameSceneManager>(); }
 
     engine::Registry registry;
     engine::GameObject* canvas = nullptr;
