@@ -26,6 +26,9 @@
 
 namespace {
 
+// A stand-in rewarded video a person watches when the run names no length.
+constexpr float kPersonVideoSeconds = 5.0f;
+
 using Zentrik::Options;
 using Clock = std::chrono::steady_clock;
 
@@ -274,9 +277,9 @@ int main(int argc, char** argv) {
         hostOptions.lockstepLoads = !o.asyncLoads;
         hostOptions.adFill = o.adFill;
         hostOptions.consent = o.consent;
-        hostOptions.videoSeconds = o.videoSeconds;
         hostOptions.probeUrl = o.probeUrl;
         hostOptions.personAds = window && !o.bot;
+        hostOptions.videoSeconds = o.videoSeconds.value_or(hostOptions.personAds ? kPersonVideoSeconds : 0.0f);
         Zentrik::GameHost host(hostOptions);
         std::unique_ptr<Zentrik::RunLog> runLog;
         if (!o.eventLog.empty()) {

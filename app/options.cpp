@@ -103,7 +103,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (a == "--async-loads") {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {
-            number(v, o.videoSeconds);
+            float seconds = -1.0f;
+            number(v, seconds);
+            o.videoSeconds = seconds;
         } else if (a == "--ads" && (v = value(i))) {
             if (!ParseAdFill(v, o.adFill)) {
                 std::fprintf(stderr, "zentrik: --ads takes fill, no-fill, display-failure or throw, not '%s'\n", v);
@@ -141,7 +143,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         std::fprintf(stderr, "zentrik: --frames must be >= 0 and --dt in (0, 1]\n");
         return std::nullopt;
     }
-    if (!(o.videoSeconds >= 0.0f && o.videoSeconds <= 60.0f)) {
+    if (o.videoSeconds && !(*o.videoSeconds >= 0.0f && *o.videoSeconds <= 60.0f)) {
         std::fprintf(stderr, "zentrik: --video-seconds must be in [0, 60]\n");
         return std::nullopt;
     }

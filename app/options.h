@@ -23,7 +23,9 @@ struct Options {
     int botLoseEvery = 0;
     bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
     bool asyncLoads = false;
-    float videoSeconds = 0.0f;                        // --video-seconds: how long a stand-in rewarded video plays
+    // --video-seconds: how long a stand-in rewarded video plays; unset, a person at the window watches 5 s and
+    // everyone else none.
+    std::optional<float> videoSeconds;
     platform::AdFill adFill = platform::AdFill::Fill; // --ads fill|no-fill|display-failure|throw
     platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply; // --consent ...
     // --probe-url URL: the public page of the connectivity check ("" for none).
