@@ -90,8 +90,8 @@ TEST(NrbfRobustness, EveryTruncationOfEveryReferenceFileIsNoRecordWithOneLine) {
                 EXPECT_EQ(read.record, record) << file.name << " cut at " << length;
             }
         }
-        // Through the file store: one line per cut file.
-        for (size_t length : {size_t{0}, size_t{1}, size_t{17}, message / 2, message - 1}) {
+        // Through the file store: one line for every cut file.
+        for (size_t length = 0; length < message; ++length) {
             std::ofstream(folder.File("cut.dat"), std::ios::binary) << bytes.substr(0, length);
             engine::LogCapture log;
             EXPECT_FALSE(Modules::Saves::Serializer::Load("cut")) << file.name << " cut at " << length;
