@@ -11,6 +11,8 @@ PACKAGES=(
   # (GLX and the software renderer, enough for a machine without a GPU), and Xvfb (with xvfb-run) for the
   # window tests (xdotool resizes a window there).
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri xvfb xauth xdotool
+  # The interop test of the location files: a C# peer on Mono's .NET binary formatter.
+  mono-mcs mono-runtime
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
