@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/runtime/log.h"
 #include "platform/net/http_get.h"
@@ -17,6 +18,7 @@ namespace {
 class DesktopBrowser final : public BrowserService {
 public:
     void Open(const std::string& url) override {
+        ReapEnded();
         std::string program = "xdg-open";
         std::string argument = url;
         char* argv[] = {program.data(), argument.data(), nullptr};
@@ -26,10 +28,20 @@ public:
             engine::Debug::LogWarning("Browser: cannot start xdg-open: " + std::string(std::strerror(failed)));
             return;
         }
-        // Reaped at once when it has already ended; otherwise left to the system (it detaches on its own).
-        int status = 0;
-        ::waitpid(child, &status, WNOHANG);
+        // xdg-open hands the address over and ends soon; it is reaped at the next open (or at once if done).
+        _running.push_back(child);
+        ReapEnded();
     }
+
+private:
+    void ReapEnded() {
+        std::erase_if(_running, [](pid_t child) {
+            int status = 0;
+            return ::waitpid(child, &status, WNOHANG) != 0;
+        });
+    }
+
+    std::vector<pid_t> _running;
 };
 
 DesktopBrowser g_desktop;
