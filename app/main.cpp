@@ -278,6 +278,7 @@ int main(int argc, char** argv) {
         hostOptions.adFill = o.adFill;
         hostOptions.consent = o.consent;
         hostOptions.probeUrl = o.probeUrl;
+        hostOptions.configUrl = o.configUrl;
         hostOptions.personAds = window && !o.bot;
         hostOptions.videoSeconds = o.videoSeconds.value_or(hostOptions.personAds ? kPersonVideoSeconds : 0.0f);
         Zentrik::GameHost host(hostOptions);

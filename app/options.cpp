@@ -56,7 +56,8 @@ void PrintUsage() {
                  "               [--bot-hold-fire]\n"
                  "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n"
                  "               [--ads fill|no-fill|display-failure|throw]\n"
-                 "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n");
+                 "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n"
+                 "               [--config-url URL]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -120,6 +121,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.probeUrl = v;
             if (!o.probeUrl.empty() && !platform::IsHttpUrl(o.probeUrl)) {
                 std::fprintf(stderr, "zentrik: --probe-url takes an http or https address, not '%s'\n", v);
+                return std::nullopt;
+            }
+        } else if (a == "--config-url" && (v = value(i))) {
+            o.configUrl = v;
+            if (!o.configUrl->empty() && !platform::IsHttpUrl(*o.configUrl)) {
+                std::fprintf(stderr, "zentrik: --config-url takes an http or https address, not '%s'\n", v);
                 return std::nullopt;
             }
         } else if (a == "--window" && (v = value(i))) {

@@ -30,6 +30,8 @@ struct Options {
     platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply; // --consent ...
     // --probe-url URL: the public page of the connectivity check ("" for none).
     std::string probeUrl = "https://www.example.com/";
+    // --config-url URL: the remote configuration's address in place of the configured one ("" fetches nothing).
+    std::optional<std::string> configUrl;
     int windowWidth = 540; // the window's size in screen units (--window WxH)
     int windowHeight = 960;
     std::string screenshot; // --screenshot FILE: a PNG of the last frame drawn

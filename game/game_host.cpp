@@ -10,6 +10,7 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/scene_manager.h"
 #include "engine/runtime/world.h"
+#include "game/core/game_config.h"
 #include "game/core/saves.h"
 #include "game/game_types.h"
 #include "game/services/banner_status.h"
@@ -55,6 +56,7 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
             platform::HttpConnectivityProbe::Settings{_options.probeUrl});
         platform::SetConnectivity(_probe.get());
     }
+    Ostrevan::GameConfig::SetUrlOverride(_options.configUrl);
     _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
     _loader = std::make_unique<engine::AssetLoader>(*_world, _options.assetsDir, *_registry);
     // Input phases and the (null) renderer run from the first frame; physics and animation start with their
@@ -91,6 +93,7 @@ void GameHost::Shutdown() {
     _ads.reset();
     platform::SetConnectivity(nullptr);
     _probe.reset();
+    Ostrevan::GameConfig::SetUrlOverride(std::nullopt);
     // The registry of player values and the service holder belong to this run.
     Modules::Saves::Saves::ResetForTests();
     Ostrevan::GameSystem::ResetForTests();

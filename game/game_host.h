@@ -1,6 +1,6 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
-// preference store, the analytics journal, the ad-mediation stand-in and the connectivity probe, wired together
-// and booted from the first scene of the build.
+// preference store, the analytics journal, the ad-mediation stand-in, the connectivity probe and the remote
+// configuration's address, wired together and booted from the first scene of the build.
 //
 // It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
 // stepped N frames; end-to-end tests make one in-process, so they can look
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/services/fake_ad_service.h"
@@ -49,6 +50,9 @@ struct GameHostOptions {
     bool personAds = false;
     // The public page the connectivity probe checks; "" runs without a probe (never connected).
     std::string probeUrl = "";
+    // The remote configuration's address in place of the configured one; "" fetches nothing (the default, so
+    // in-process runs stay off the network), nullopt keeps the configured address.
+    std::optional<std::string> configUrl = std::string();
 };
 
 class GameHost {

@@ -7,6 +7,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/button_bases.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_config.h"
 #include "game/core/panel.h"
 #include "game/core/panel_buttons.h"
 #include "game/core/panel_id.h"
@@ -117,6 +118,10 @@ struct CoreReflection {
         auto panelIds = r.Enum<PanelId>("PanelId");
         for (int id = 0; id < kPanelIdCount; ++id) panelIds.Value(PanelIdName(id), static_cast<PanelId>(id));
         r.Component<Panel>("Panel").Field("_id", &Panel::_id);
+        r.Component<GameConfig>("GameConfig")
+            .Field("_configData", &GameConfig::_configData)
+            .Field("_retryTime", &GameConfig::_retryTime)
+            .Field("_requestTimeoutSeconds", &GameConfig::_requestTimeoutSeconds);
 
         r.Component<LoadingSequence>("LoadingSequence").Field("_sequences", &LoadingSequence::_sequences);
         r.Component<BaseSequence>("BaseSequence").Field("_sequences", &BaseSequence::_sequences);

@@ -1,6 +1,7 @@
 #include "game/services/services_types.h"
 
 #include "engine/assets/registry.h"
+#include "game/core/game_config.h"
 #include "game/core/sequences.h"
 #include "game/services/ad_stand_in_view.h"
 #include "game/services/advertising.h"
@@ -43,6 +44,17 @@ struct ServicesReflection {
 } // namespace Frelmot
 
 namespace Ostrevan {
+namespace {
+
+// Where the remote configuration's cooldown goes: the registered wrapper's, effective at its next restart.
+bool WriteInterstitialCooldown(int seconds) {
+    Modules::Advertising::Advertising* wrapper = Modules::Advertising::Advertising::Instance();
+    if (!wrapper) return false;
+    wrapper->SetInterstitialTimer(seconds);
+    return true;
+}
+
+} // namespace
 
 void RegisterServicesTypes(engine::Registry& registry) {
     Modules::Advertising::ServicesReflection::Register(registry);
@@ -52,6 +64,7 @@ void RegisterServicesTypes(engine::Registry& registry) {
     RegisterAdStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
+    GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);
 }
 
 } // namespace Ostrevan

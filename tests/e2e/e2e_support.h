@@ -120,8 +120,9 @@ inline std::vector<CatalogueWeapon> ReadCatalogue() {
 // to outputPath; the child's id, or -1 when it could not be started.
 inline pid_t StartGame(const std::vector<std::string>& args, const std::string& outputPath,
                        const std::vector<std::string>* environment) {
-    // The connectivity check stays off the network unless a test names its own server (a later --probe-url wins).
-    std::vector<std::string> all{ZENTRIK_BINARY, "--probe-url", ""};
+    // The connectivity check and the remote configuration stay off the network unless a test names its own server
+    // (a later --probe-url or --config-url wins).
+    std::vector<std::string> all{ZENTRIK_BINARY, "--probe-url", "", "--config-url", ""};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
