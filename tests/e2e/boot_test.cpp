@@ -380,6 +380,8 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithTwoAndStartsNoRun) {
         {"--window", "540"},
         {"--window", "0x960"},
         {"--window", "540x960x2"},
+        {"--headless", "--config-url", "file:///etc/hostname"},
+        {"--headless", "--config-url"},
     };
     for (const auto& options : cases) {
         TempDir dir;
