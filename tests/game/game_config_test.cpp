@@ -160,6 +160,8 @@ TEST_F(GameConfigTest, AnyOtherAnswerKeepsTheCacheAndIsRetriedAt10_30_60WithoutB
         {"an array", Server::Reply(200, "[45,50]")},
         {"a member twice", Server::Reply(200, R"({"InterstitialCooldownA":45,"InterstitialCooldownA":0})")},
         {"an error object", Server::Reply(404, R"({"error":"not found"})")},
+        {"a body over the cap", Server::Reply(200, R"({"InterstitialCooldownA":45,"pad":")" +
+                                                       std::string(GameConfig::kMaxBodyBytes, 'x') + R"("})")},
         {"a stalled answer", ""},
         {"a closed port", "closed"},
     };
