@@ -70,13 +70,14 @@ TEST(RemoteConfig, TheFirstStartAppliesTheServedCooldownAndTheNextStartItsCacheW
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
-// The runner's --config-url replaces the configured address (which names a host that does not exist).
+// The runner's --config-url replaces the configured address (which names a host that does not exist). The run is
+// long (some seconds under a sanitizer) next to the one connection its first frames make.
 TEST(RemoteConfig, TheRunnerFetchesFromTheAddressItIsGiven) {
     zentrik_e2e::TempDir dir;
     zentrik_test::LocalHttpServer server;
     server.SetReply(zentrik_test::LocalHttpServer::Reply(200, kServed));
     const std::vector<std::string> args{
-        "--headless", "--frames", "300", "--data-dir", dir.File("data"), "--config-url", server.Url("/config.json")};
+        "--headless", "--frames", "1200", "--data-dir", dir.File("data"), "--config-url", server.Url("/config.json")};
     ASSERT_EQ(zentrik_e2e::RunGame(args, dir.File("output.txt")), 0) << zentrik_e2e::ReadFile(dir.File("output.txt"));
     EXPECT_EQ(server.Connections(), 1);
 }
