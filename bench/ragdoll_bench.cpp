@@ -15,6 +15,8 @@
 //   station enemies=N game_us_per_step=... bullet_us_per_step=... ratio=...
 // (the median 0.1 s of simulated time of each side over its 10 physics steps), then both per simulated second
 // and what the station did (callgrind: toggle on station_measured_frame and bench_measured_drive/_physics).
+// The figure and the plain-Bullet scene are in ragdoll_bench_scene.h, the station in ragdoll_bench_station.h, the
+// timings and side reports in ragdoll_bench_report.h; this file holds our layer's copy of the scene and the runs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,8 +36,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/logged_errors.h"
-#include "bench/station.h"
-#include "engine/assets/asset_file.h"
+#include "bench/ragdoll_bench_report.h"
+#include "bench/ragdoll_bench_scene.h"
+#include "bench/ragdoll_bench_station.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
@@ -46,389 +49,19 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
-#include "game/combat/bullet.h"
-#include "game/enemies/enemy_puppet.h"
+#include "game/core/event_manager.h"
 
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kStep = 0.01f;
-constexpr float kPinWeight = 0.6f;
-constexpr float kKp = 400.0f;
-constexpr float kKd = 40.0f;
-constexpr int kProjectileCap = 8;
-constexpr int kFireEverySteps = 10;
-constexpr int kHitCountMarginSteps = 50;
-constexpr float kMuzzleSpeed = 60.0f;
-const btVector3 kMuzzle(0.0f, 1.6f, -8.0f);
-
-// ---------------------------------------------------------------------------------------------------------------
-// The figure, as the scene defines it.
-
-enum class Shape { Box, CapsuleY };
-
-struct BodySpec {
-    const char* name;
-    Shape shape;
-    float a, b, c; // box: half extents; capsule: radius, tip-to-tip length
-    float mass;
-    btVector3 centre; // rest centre above the root
-};
-
-const BodySpec kBodies[11] = {
-    {"pelvis", Shape::Box, 0.15f, 0.10f, 0.10f, 11.2f, {0.0f, 1.00f, 0.0f}},
-    {"chest", Shape::Box, 0.17f, 0.20f, 0.11f, 23.6f, {0.0f, 1.30f, 0.0f}},
-    {"head", Shape::CapsuleY, 0.10f, 0.26f, 0.0f, 5.6f, {0.0f, 1.63f, 0.0f}},
-    {"upper_arm_l", Shape::CapsuleY, 0.045f, 0.30f, 0.0f, 2.0f, {0.24f, 1.31f, 0.0f}},
-    {"forearm_l", Shape::CapsuleY, 0.04f, 0.40f, 0.0f, 1.5f, {0.24f, 0.96f, 0.0f}},
-    {"upper_arm_r", Shape::CapsuleY, 0.045f, 0.30f, 0.0f, 2.0f, {-0.24f, 1.31f, 0.0f}},
-    {"forearm_r", Shape::CapsuleY, 0.04f, 0.40f, 0.0f, 1.5f, {-0.24f, 0.96f, 0.0f}},
-    {"thigh_l", Shape::CapsuleY, 0.075f, 0.44f, 0.0f, 7.0f, {0.10f, 0.70f, 0.0f}},
-    {"shin_l", Shape::CapsuleY, 0.055f, 0.48f, 0.0f, 4.3f, {0.10f, 0.24f, 0.0f}},
-    {"thigh_r", Shape::CapsuleY, 0.075f, 0.44f, 0.0f, 7.0f, {-0.10f, 0.70f, 0.0f}},
-    {"shin_r", Shape::CapsuleY, 0.055f, 0.48f, 0.0f, 4.3f, {-0.10f, 0.24f, 0.0f}},
-};
-constexpr int kBodyCount = 11;
-
-enum class JointType { ConeTwist, Hinge };
-
-struct JointSpec {
-    const char* name;
-    JointType type;
-    int a, b;
-    btVector3 pivot;   // above the root
-    btVector3 x, y, z; // the joint basis in world space at rest
-    float l0, l1, l2;  // cone twist: swing1, swing2, twist; hinge: low, high
-};
-
-const btVector3 kUp(0, 1, 0), kDown(0, -1, 0), kFwd(0, 0, 1), kBack(0, 0, -1), kLeft(1, 0, 0), kRight(-1, 0, 0);
-
-const JointSpec kJoints[10] = {
-    {"waist", JointType::ConeTwist, 0, 1, {0.0f, 1.10f, 0.0f}, kUp, kRight, kFwd, 0.35f, 0.50f, 0.35f},
-    {"neck", JointType::ConeTwist, 1, 2, {0.0f, 1.50f, 0.0f}, kUp, kRight, kFwd, 0.50f, 0.60f, 0.80f},
-    {"shoulder_l", JointType::ConeTwist, 1, 3, {0.24f, 1.46f, 0.0f}, kDown, kLeft, kFwd, 1.40f, 1.40f, 0.70f},
-    {"shoulder_r", JointType::ConeTwist, 1, 5, {-0.24f, 1.46f, 0.0f}, kDown, kLeft, kFwd, 1.40f, 1.40f, 0.70f},
-    {"elbow_l", JointType::Hinge, 3, 4, {0.24f, 1.16f, 0.0f}, kBack, kUp, kLeft, -0.05f, 2.50f, 0.0f},
-    {"elbow_r", JointType::Hinge, 5, 6, {-0.24f, 1.16f, 0.0f}, kBack, kUp, kLeft, -0.05f, 2.50f, 0.0f},
-    {"hip_l", JointType::ConeTwist, 0, 7, {0.10f, 0.92f, 0.0f}, kDown, kLeft, kFwd, 0.70f, 1.30f, 0.40f},
-    {"hip_r", JointType::ConeTwist, 0, 9, {-0.10f, 0.92f, 0.0f}, kDown, kLeft, kFwd, 0.70f, 1.30f, 0.40f},
-    {"knee_l", JointType::Hinge, 7, 8, {0.10f, 0.48f, 0.0f}, kFwd, kUp, kRight, -0.05f, 2.40f, 0.0f},
-    {"knee_r", JointType::Hinge, 9, 10, {-0.10f, 0.48f, 0.0f}, kFwd, kUp, kRight, -0.05f, 2.40f, 0.0f},
-};
-constexpr int kJointCount = 10;
-
-std::unique_ptr<btCollisionShape> MakeShape(const BodySpec& s) {
-    if (s.shape == Shape::Box) return std::make_unique<btBoxShape>(btVector3(s.a, s.b, s.c));
-    return std::make_unique<btCapsuleShape>(s.a, s.b - 2.0f * s.a);
-}
-
-btVector3 RootOf(int index, int figures) {
-    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(figures))));
-    const int row = index / cols, col = index % cols;
-    return btVector3((static_cast<float>(col) - static_cast<float>(cols - 1) / 2.0f) * 1.5f, 0.0f,
-                     static_cast<float>(row) * 1.5f);
-}
-
-bool IsPinned(int index) { return index % 2 == 0; }
-
-// The sway of pinned figure i at time t: root offset along x and its rate.
-void Sway(int index, float t, float& dx, float& vx) {
-    const float phase = 2.0f * kPi * t / 4.0f + 0.7f * static_cast<float>(index);
-    dx = 0.25f * std::sin(phase);
-    vx = 0.25f * (2.0f * kPi / 4.0f) * std::cos(phase);
-}
-
-// Rotation vector that undoes q (shortest arc).
-btVector3 RotationVectorBack(btQuaternion q) {
-    q = q.inverse();
-    if (q.getW() < 0.0f) q = -q;
-    const btVector3 v(q.getX(), q.getY(), q.getZ());
-    const float len = v.length();
-    if (len < 1e-9f) return btVector3(0, 0, 0);
-    return v * (2.0f * std::atan2(len, q.getW()) / len);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Samples and the shot record, shared by both sides.
-
-struct Samples {
-    std::vector<double> values;
-    double Median() const {
-        if (values.empty()) return 0.0;
-        std::vector<double> v = values;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-    }
-    double P95() const {
-        if (values.empty()) return 0.0;
-        std::vector<double> v = values;
-        std::sort(v.begin(), v.end());
-        size_t rank = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(v.size())));
-        return v[std::max<size_t>(rank, 1) - 1];
-    }
-};
-
-struct Shot {
-    int firedStep = 0;
-    bool touched = false;
-};
-
-struct SideReport {
-    Samples drive, physics, total;
-    int awake = 0, awakeLimp = 0, awakePinned = 0, contacts = 0;
-    int counted = 0, touched = 0;
-    double headHeightSum = 0.0; // of pinned figures at the end
-    int headCount = 0;
-};
-
-double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-} // namespace
-
-// Marked out for callgrind: the work they wrap is what is counted.
+// Marked out for callgrind: the work they wrap is what is counted. The scene and station headers call theirs;
+// all five live here, in the one translation unit of the program.
 extern "C" __attribute__((noinline)) void bench_measured_drive(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void bench_measured_physics(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void ours_measured_drive(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void ours_measured_physics(void (*fn)(void*), void* self) { fn(self); }
 extern "C" __attribute__((noinline)) void station_measured_frame(void (*fn)(void*), void* self) { fn(self); }
 
+namespace bench::ragdoll {
 namespace {
 
-// ---------------------------------------------------------------------------------------------------------------
-// Plain Bullet.
-
-class BulletScene {
-public:
-    explicit BulletScene(int figures) : _figures(figures), _random(12345) {
-        _config = std::make_unique<btDefaultCollisionConfiguration>();
-        _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-        _broadphase = std::make_unique<btDbvtBroadphase>();
-        _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                           _config.get());
-        _world->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-        _world->getDispatchInfo().m_useContinuous = true;
-
-        _groundShape = std::make_unique<btBoxShape>(btVector3(50.0f, 0.5f, 50.0f));
-        btTransform groundPose(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f));
-        _groundMotion = std::make_unique<btDefaultMotionState>(groundPose);
-        _ground = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(0.0f, _groundMotion.get(), _groundShape.get()));
-        _world->addRigidBody(_ground.get());
-
-        for (const BodySpec& spec : kBodies) _shapes.push_back(MakeShape(spec));
-        _projectileShape = std::make_unique<btSphereShape>(0.03f);
-        _projectileShape->calculateLocalInertia(0.05f, _projectileInertia);
-
-        _figuresBodies.resize(static_cast<size_t>(figures));
-        for (int i = 0; i < figures; ++i) Build(i);
-    }
-
-    ~BulletScene() {
-        while (!_projectiles.empty()) RemoveOldest();
-        for (auto& c : _constraints) _world->removeConstraint(c.get());
-        for (auto& b : _bodies) _world->removeRigidBody(b.get());
-        _world->removeRigidBody(_ground.get());
-    }
-
-    // One step of the scene, k counted from the first warm-up step; timed samples go to report when given.
-    void Step(int k, SideReport* report) {
-        _k = k;
-        auto t0 = std::chrono::steady_clock::now();
-        bench_measured_drive([](void* self) { static_cast<BulletScene*>(self)->Drive(); }, this);
-        auto t1 = std::chrono::steady_clock::now();
-        bench_measured_physics([](void* self) { static_cast<BulletScene*>(self)->Simulate(); }, this);
-        auto t2 = std::chrono::steady_clock::now();
-        if (report) {
-            report->drive.values.push_back(Micros(t1 - t0));
-            report->physics.values.push_back(Micros(t2 - t1));
-            report->total.values.push_back(Micros(t2 - t0));
-        }
-        ScanHits();
-    }
-
-    void Finish(int lastStep, SideReport& report) const {
-        for (const Shot& s : _shots) {
-            if (s.firedStep > lastStep - kHitCountMarginSteps) continue;
-            ++report.counted;
-            if (s.touched) ++report.touched;
-        }
-        for (int i = 0; i < _figures; ++i) {
-            for (btRigidBody* b : _figuresBodies[static_cast<size_t>(i)]) {
-                if (!b->isActive()) continue;
-                ++report.awake;
-                ++(IsPinned(i) ? report.awakePinned : report.awakeLimp);
-            }
-            if (IsPinned(i)) {
-                report.headHeightSum += _figuresBodies[static_cast<size_t>(i)][2]->getCenterOfMassPosition().y();
-                ++report.headCount;
-            }
-        }
-        const int manifolds = _dispatcher->getNumManifolds();
-        for (int m = 0; m < manifolds; ++m)
-            report.contacts += _dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
-    }
-
-    int stepsRun() const { return _substeps; }
-    void StopFiring() { _firing = false; }
-    // Ragdoll bodies awake now: the work a step does, and where the two sides part.
-    int AwakeBodies() const {
-        return static_cast<int>(
-            std::count_if(_ragdollBodies.begin(), _ragdollBodies.end(), [](btRigidBody* b) { return b->isActive(); }));
-    }
-
-private:
-    void Build(int index) {
-        const btVector3 root = RootOf(index, _figures);
-        auto& bodies = _figuresBodies[static_cast<size_t>(index)];
-        for (int b = 0; b < kBodyCount; ++b) {
-            const BodySpec& spec = kBodies[b];
-            btVector3 inertia(0, 0, 0);
-            _shapes[static_cast<size_t>(b)]->calculateLocalInertia(spec.mass, inertia);
-            btTransform pose(btQuaternion::getIdentity(), root + spec.centre);
-            _motions.push_back(std::make_unique<btDefaultMotionState>(pose));
-            btRigidBody::btRigidBodyConstructionInfo info(spec.mass, _motions.back().get(),
-                                                          _shapes[static_cast<size_t>(b)].get(), inertia);
-            info.m_linearDamping = 0.05f;
-            info.m_angularDamping = 0.85f;
-            _bodies.push_back(std::make_unique<btRigidBody>(info));
-            btRigidBody* body = _bodies.back().get();
-            if (IsPinned(index)) body->setActivationState(DISABLE_DEACTIVATION);
-            _world->addRigidBody(body);
-            _ragdollBodies.push_back(body);
-            bodies.push_back(body);
-        }
-        for (const JointSpec& j : kJoints) {
-            btRigidBody* a = bodies[static_cast<size_t>(j.a)];
-            btRigidBody* b = bodies[static_cast<size_t>(j.b)];
-            const btMatrix3x3 basis(j.x.x(), j.y.x(), j.z.x(), j.x.y(), j.y.y(), j.z.y(), j.x.z(), j.y.z(), j.z.z());
-            const btTransform frameA(basis, j.pivot - kBodies[j.a].centre);
-            const btTransform frameB(basis, j.pivot - kBodies[j.b].centre);
-            if (j.type == JointType::ConeTwist) {
-                auto c = std::make_unique<btConeTwistConstraint>(*a, *b, frameA, frameB);
-                c->setLimit(j.l0, j.l1, j.l2);
-                _constraints.push_back(std::move(c));
-            } else {
-                auto c = std::make_unique<btHingeConstraint>(*a, *b, frameA, frameB, false);
-                c->setLimit(j.l0, j.l1);
-                _constraints.push_back(std::move(c));
-            }
-            _world->addConstraint(_constraints.back().get(), true);
-        }
-    }
-
-    void Drive() {
-        if (_firing && _k % kFireEverySteps == 0) Fire();
-        const float t = kStep * static_cast<float>(_k);
-        for (int i = 0; i < _figures; i += 2) {
-            float dx = 0.0f, vx = 0.0f;
-            Sway(i, t, dx, vx);
-            const btVector3 root = RootOf(i, _figures) + btVector3(dx, 0.0f, 0.0f);
-            const btVector3 targetVelocity(vx, 0.0f, 0.0f);
-            for (int b = 0; b < kBodyCount; ++b) {
-                btRigidBody* body = _figuresBodies[static_cast<size_t>(i)][static_cast<size_t>(b)];
-                const float m = kBodies[b].mass;
-                const btVector3 p = body->getCenterOfMassPosition();
-                const btVector3 target = root + kBodies[b].centre;
-                body->applyCentralForce(kPinWeight * m *
-                                        (kKp * (target - p) + kKd * (targetVelocity - body->getLinearVelocity())));
-                const btMatrix3x3& r = body->getWorldTransform().getBasis();
-                const btVector3 inv = body->getInvInertiaDiagLocal();
-                const btVector3 local(inv.x() != 0 ? 1.0f / inv.x() : 0, inv.y() != 0 ? 1.0f / inv.y() : 0,
-                                      inv.z() != 0 ? 1.0f / inv.z() : 0);
-                const btMatrix3x3 inertiaWorld = r.scaled(local) * r.transpose();
-                const btVector3 theta = RotationVectorBack(body->getWorldTransform().getRotation());
-                body->applyTorque(kPinWeight * (inertiaWorld * (kKp * theta - kKd * body->getAngularVelocity())));
-            }
-        }
-    }
-
-    void Fire() {
-        const unsigned r1 = _random();
-        const unsigned r2 = _random();
-        const int figure = static_cast<int>(r1 % static_cast<unsigned>(_figures));
-        const int part = static_cast<int>(r2 % static_cast<unsigned>(kBodyCount));
-        const btVector3 aim =
-            _figuresBodies[static_cast<size_t>(figure)][static_cast<size_t>(part)]->getCenterOfMassPosition();
-        if (static_cast<int>(_projectiles.size()) >= kProjectileCap) RemoveOldest();
-        Projectile p;
-        p.motion = std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), kMuzzle));
-        btRigidBody::btRigidBodyConstructionInfo info(0.05f, p.motion.get(), _projectileShape.get(),
-                                                      _projectileInertia);
-        p.body = std::make_unique<btRigidBody>(info);
-        p.body->setCcdMotionThreshold(0.03f);
-        p.body->setCcdSweptSphereRadius(0.03f);
-        p.body->setLinearVelocity((aim - kMuzzle).normalized() * kMuzzleSpeed);
-        p.shot = static_cast<int>(_shots.size());
-        p.body->setUserIndex(p.shot);
-        _world->addRigidBody(p.body.get());
-        _shots.push_back({_k, false});
-        _projectiles.push_back(std::move(p));
-    }
-
-    void RemoveOldest() {
-        _world->removeRigidBody(_projectiles.front().body.get());
-        _projectiles.pop_front();
-    }
-
-    void Simulate() { _substeps += _world->stepSimulation(kStep, 1, kStep); }
-
-    void ScanHits() {
-        const int manifolds = _dispatcher->getNumManifolds();
-        for (int m = 0; m < manifolds; ++m) {
-            btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(m);
-            const btCollisionObject* a = manifold->getBody0();
-            const btCollisionObject* b = manifold->getBody1();
-            const btCollisionObject* shot = IsProjectile(a) ? a : IsProjectile(b) ? b : nullptr;
-            const btCollisionObject* other = shot == a ? b : a;
-            if (!shot || !IsRagdoll(other)) continue;
-            for (int c = 0; c < manifold->getNumContacts(); ++c) {
-                if (manifold->getContactPoint(c).getDistance() < 0.01f) {
-                    _shots[static_cast<size_t>(shot->getUserIndex())].touched = true;
-                    break;
-                }
-            }
-        }
-    }
-
-    bool IsProjectile(const btCollisionObject* o) const { return o->getCollisionShape() == _projectileShape.get(); }
-    bool IsRagdoll(const btCollisionObject* o) const {
-        return std::find(_ragdollBodies.begin(), _ragdollBodies.end(), o) != _ragdollBodies.end();
-    }
-
-    struct Projectile {
-        std::unique_ptr<btDefaultMotionState> motion;
-        std::unique_ptr<btRigidBody> body;
-        int shot = 0;
-    };
-
-    int _figures;
-    int _k = 0;
-    int _substeps = 0;
-    bool _firing = true;
-    std::mt19937 _random;
-    std::unique_ptr<btDefaultCollisionConfiguration> _config;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
-    std::unique_ptr<btBoxShape> _groundShape;
-    std::unique_ptr<btDefaultMotionState> _groundMotion;
-    std::unique_ptr<btRigidBody> _ground;
-    std::vector<std::unique_ptr<btCollisionShape>> _shapes;
-    std::unique_ptr<btSphereShape> _projectileShape;
-    btVector3 _projectileInertia{0, 0, 0};
-    std::vector<std::unique_ptr<btDefaultMotionState>> _motions;
-    std::vector<std::unique_ptr<btRigidBody>> _bodies;
-    std::vector<btRigidBody*> _ragdollBodies;
-    std::vector<std::vector<btRigidBody*>> _figuresBodies;
-    std::vector<std::unique_ptr<btTypedConstraint>> _constraints;
-    std::deque<Projectile> _projectiles;
-    std::vector<Shot> _shots;
-};
-
-// ---------------------------------------------------------------------------------------------------------------
 // Our layer: the humanoid template with its driver, projectiles as objects, one World step per physics step.
 
 class OursScene {
@@ -469,20 +102,12 @@ public:
         auto t1 = std::chrono::steady_clock::now();
         ours_measured_physics([](void* self) { static_cast<OursScene*>(self)->_world.Step(kStep); }, this);
         auto t2 = std::chrono::steady_clock::now();
-        if (report) {
-            report->drive.values.push_back(Micros(t1 - t0));
-            report->physics.values.push_back(Micros(t2 - t1));
-            report->total.values.push_back(Micros(t2 - t0));
-        }
+        if (report) report->AddStep(t0, t1, t2);
         ScanHits();
     }
 
     void Finish(int lastStep, SideReport& report) {
-        for (const Shot& s : _shots) {
-            if (s.firedStep > lastStep - kHitCountMarginSteps) continue;
-            ++report.counted;
-            if (s.touched) ++report.touched;
-        }
+        report.CountShots(_shots, lastStep - kHitCountMarginSteps);
         for (int i = 0; i < _figures; ++i) {
             for (const engine::PuppetMuscle& m : _puppets[static_cast<size_t>(i)]->muscles()) {
                 btRigidBody* b = m.part->native();
@@ -587,202 +212,6 @@ private:
     std::deque<Projectile> _projectiles;
     std::vector<Shot> _shots;
 };
-
-// ---------------------------------------------------------------------------------------------------------------
-// The game's station: living enemies from the game's templates on the grid of the scene, activated against a
-// player spot in front of them, and 8 bullets of the default weapon kept in flight at them. One game frame of
-// 1/60 s is the game's whole frame (behaviours, routines, the fixed steps due, animation, the ragdoll drivers,
-// the render system's pass); it runs 0.6 physics steps of 0.01 s on average, the scene's step length.
-
-// Where the player stands and fires from: far enough that walking enemies stay out of reach for the whole run.
-const engine::Vector3 kPlayerSpot(0.0f, 1.6f, -20.0f);
-
-// The enemies must live through the run: the variants keep the game's templates with hit points and head hits
-// no run of bullets can use up.
-nlohmann::json DurableVariant(const char* base) {
-    return {{"base", base},
-            {"overrides",
-             {{{"at", ""},
-               {"component", "EnemyPuppet"},
-               {"fields", {{"_hitPoints", 1.0e6}, {"_countShotOnHeadForDead", 1.0e6}}}}}}};
-}
-
-class StationScene {
-public:
-    explicit StationScene(int enemies) : _station("ragdoll_bench"), _random(12345) {
-        using namespace engine;
-        if (!_station.ready() || !ReadWeapon()) return;
-        engine::World& world = *_station.world;
-        // As in play: the station's enemies under their station in the level, shots and hit effects under the level.
-        _level = _station.MakeLevel();
-        engine::GameObject* station = world.CreateGameObject("station");
-        station->transform()->SetParent(_level, false);
-        _player = world.CreateGameObject("player")->transform();
-        _player->SetPosition(kPlayerSpot);
-        // Even places stand (the gunman), odd ones walk to the player (the walker), as the scene pins its even
-        // figures and lets the odd ones go.
-        auto standing = _station.Parse(DurableVariant("enemies/gunman.json"), "bench gunman");
-        auto walking = _station.Parse(DurableVariant("enemies/walker.json"), "bench walker");
-        _bullet = _station.Load(_bulletTemplate);
-        if (!standing || !walking || !_bullet) return;
-        for (int i = 0; i < enemies; ++i) {
-            const btVector3 root = RootOf(i, enemies);
-            GameObject* made = _station.Make(IsPinned(i) ? standing : walking, Vector3(root.x(), root.y(), root.z()),
-                                             station->transform());
-            auto* enemy = made ? made->GetComponent<Zentrik::EnemyPuppet>() : nullptr;
-            if (!enemy || !enemy->GetPupet()) {
-                engine::Debug::LogError("ragdoll_bench: an enemy template made no enemy with a ragdoll");
-                return;
-            }
-            _enemies.emplace_back(enemy);
-        }
-        // The figures settle on their feet, then the player reaches the station.
-        for (int i = 0; i < 120; ++i) world.Step(bench::Station::kFrame);
-        for (const auto& enemy : _enemies) enemy->ActivatedEnemy(_player);
-        _physics = PhysicsWorld::Of(world);
-        _ready = true;
-    }
-
-    bool ready() const { return _ready; }
-    double time() const { return _station.world->time().time; }
-
-    // One game frame with its firing; its time goes to frames when given, and the physics steps it ran to steps.
-    void Frame(std::vector<double>* frames, long long* steps) {
-        const long long before = _physics->stepCount();
-        auto t0 = std::chrono::steady_clock::now();
-        station_measured_frame(
-            [](void* self) {
-                auto* scene = static_cast<StationScene*>(self);
-                scene->TopUp();
-                scene->_station.world->Step(bench::Station::kFrame);
-            },
-            this);
-        auto t1 = std::chrono::steady_clock::now();
-        if (frames) frames->push_back(Micros(t1 - t0));
-        if (steps) *steps += _physics->stepCount() - before;
-        DropSpentBullets();
-    }
-
-    // Enemies alive and not killed; and whether the attempt was lost by contact (nothing of the run is valid then).
-    int Living() const {
-        int living = 0;
-        for (const auto& ref : _enemies)
-            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->HitPoints() > 0.0f && !enemy->DidKill())
-                ++living;
-        return living;
-    }
-    int Walking() const {
-        int walking = 0;
-        for (const auto& ref : _enemies)
-            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->IsWalking()) ++walking;
-        return walking;
-    }
-    // Enemies that react to hits as the weapon in use makes them (none here: no weapon is in use).
-    int Reacting() const {
-        int reacting = 0;
-        for (const auto& ref : _enemies)
-            if (const Zentrik::EnemyPuppet* enemy = ref.Get();
-                enemy && enemy->CurrentReaction() != Zentrik::EnemyPuppet::Reaction::None)
-                ++reacting;
-        return reacting;
-    }
-    int AwakeBodies() const {
-        int awake = 0;
-        for (const auto& ref : _enemies)
-            if (const Zentrik::EnemyPuppet* enemy = ref.Get(); enemy && enemy->GetPupet())
-                for (const engine::PuppetMuscle& m : enemy->GetPupet()->muscles())
-                    if (btRigidBody* b = m.part->native(); b && b->isActive()) ++awake;
-        return awake;
-    }
-    int Fired() const { return _fired; }
-    int Hits() const { return _hits; }
-    int ContactPoints() const {
-        int points = 0;
-        btDispatcher* dispatcher = _physics->native()->getDispatcher();
-        for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
-            points += dispatcher->getManifoldByIndexInternal(m)->getNumContacts();
-        return points;
-    }
-
-private:
-    // The default weapon of the catalogue: its damage, push and bullet template, as its shots hand them over.
-    bool ReadWeapon() {
-        nlohmann::json doc;
-        std::string error;
-        if (!engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, "catalogue/weapons.json", doc, error)) {
-            engine::Debug::LogError("ragdoll_bench: " + error);
-            return false;
-        }
-        for (const auto& page : doc.value("StorePages", nlohmann::json::array()))
-            for (const auto& item : page.value("Items", nlohmann::json::array()))
-                if (item.value("_id", "") == "Default") {
-                    _damage = item.value("_damage", 0.0f);
-                    _push = item.value("_impulseBullet", 0.0f);
-                    _bulletTemplate = item.value("_templateBullet", "");
-                }
-        if (_bulletTemplate.empty() || _damage <= 0.0f) {
-            engine::Debug::LogError("ragdoll_bench: catalogue/weapons.json has no \"Default\" weapon with a bullet");
-            return false;
-        }
-        return true;
-    }
-
-    // Fires until 8 bullets are live, each at the centre of a body part drawn as the scene draws its targets (a
-    // launch past the game's cap of 8 switches the oldest off, as it does in play).
-    void TopUp() {
-        using namespace engine;
-        int live = 0;
-        for (const auto& ref : _live) live += ref && ref->activeSelf() ? 1 : 0;
-        for (; live < kProjectileCap; ++live) {
-            const unsigned r1 = _random();
-            const unsigned r2 = _random();
-            Zentrik::EnemyPuppet* enemy = _enemies[r1 % _enemies.size()].Get();
-            const auto& muscles = enemy->GetPupet()->muscles();
-            const Vector3 aim = muscles[r2 % muscles.size()].part->worldCenterOfMass();
-            GameObject* shot = _station.Make(_bullet, kPlayerSpot, _level);
-            auto* bullet = shot ? shot->GetComponent<Zentrik::Bullet>() : nullptr;
-            if (!bullet) {
-                engine::Debug::LogError("ragdoll_bench: the weapon's bullet template made no bullet");
-                std::exit(1);
-            }
-            bullet->InitBullet(_damage, _push, Math::Normalize(aim - kPlayerSpot));
-            _live.emplace_back(shot);
-            ++_fired;
-        }
-    }
-
-    // A bullet that hit something or flew out switches itself off for good. In play a level holds a few dozen of
-    // them; here thousands would pile up, so they go (outside the timing).
-    void DropSpentBullets() {
-        for (auto it = _live.begin(); it != _live.end();) {
-            engine::GameObject* shot = it->Get();
-            if (shot && shot->activeSelf()) {
-                ++it;
-                continue;
-            }
-            // A bullet that hit an enemy sticks to the body part.
-            if (shot && shot->transform()->parent() != _level) ++_hits;
-            if (shot) _station.world->DestroyImmediate(shot);
-            it = _live.erase(it);
-        }
-    }
-
-    bench::Station _station;
-    std::mt19937 _random;
-    bool _ready = false;
-    float _damage = 0.0f;
-    float _push = 0.0f;
-    std::string _bulletTemplate;
-    std::shared_ptr<const engine::TemplateDef> _bullet;
-    engine::Transform* _level = nullptr;
-    engine::Transform* _player = nullptr;
-    engine::PhysicsWorld* _physics = nullptr;
-    std::vector<engine::Ref<Zentrik::EnemyPuppet>> _enemies;
-    std::vector<engine::Ref<engine::GameObject>> _live;
-    int _fired = 0;
-    int _hits = 0;
-};
-// ---------------------------------------------------------------------------------------------------------------
 
 void Describe() {
     std::printf("bodies (centre above the root; inertia from calculateLocalInertia)\n");
@@ -1061,25 +490,26 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
 }
 
 } // namespace
+} // namespace bench::ragdoll
 
 int main(int argc, char** argv) {
     bench::LoggedErrors errors;
     engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
-    Options options;
+    bench::ragdoll::Options options;
     bool describe = false;
-    if (!ParseOptions(argc, argv, options, describe)) {
+    if (!bench::ragdoll::ParseOptions(argc, argv, options, describe)) {
         std::fprintf(stderr,
                      "usage: ragdoll_bench [--describe] [--station] [--figures=N] [--steps=S] [--warmup=W] "
                      "[--rest=R] [--side=bullet|ours|both]\n");
         return 2;
     }
     if (describe) {
-        Describe();
+        bench::ragdoll::Describe();
         std::printf("\n");
-        return CheckHingeSigns() ? 0 : 1;
+        return bench::ragdoll::CheckHingeSigns() ? 0 : 1;
     }
     if (options.station) {
-        for (int n : options.figures) RunStation(n, options);
+        for (int n : options.figures) bench::ragdoll::RunStation(n, options);
     } else {
         engine::Registry registry;
         engine::RegisterEngineTypes(registry);
@@ -1091,7 +521,7 @@ int main(int argc, char** argv) {
             engine::Debug::LogError("ragdoll_bench: " + error);
             return errors.ExitCode(1);
         }
-        for (int n : options.figures) RunSize(n, options, *figure);
+        for (int n : options.figures) bench::ragdoll::RunSize(n, options, *figure);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
