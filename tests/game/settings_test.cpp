@@ -136,6 +136,19 @@ TEST_F(SettingsTest, HapticAssetsAreReadOnceSharedAndRefusedWithTheMemberNamed) 
     std::filesystem::remove_all(root);
 }
 
+TEST(HapticAssetsTest, EveryShippedHapticAssetLoads) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZENTRIK_ASSETS_DIR) + "/settings/vibration")) {
+        std::ifstream in(entry.path());
+        std::string error;
+        EXPECT_TRUE(Ostrevan::VibrationConfig::FromJson(nlohmann::json::parse(in, nullptr, false), &error))
+            << entry.path() << ": " << error;
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+}
+
 // A switch button with its picture, as the start panel holds it.
 nlohmann::json SwitchButton(const char* type, const std::string& name) {
     return {
