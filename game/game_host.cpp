@@ -15,9 +15,12 @@
 #include "game/game_types.h"
 #include "game/services/banner_status.h"
 #include "game/services/game_system.h"
+#include "game/services/vibration_config.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
 #include "platform/services/connectivity.h"
+#include "platform/services/notifications.h"
+#include "platform/services/review.h"
 
 namespace Zentrik {
 
@@ -57,6 +60,12 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
         platform::SetConnectivity(_probe.get());
     }
     Ostrevan::GameConfig::SetUrlOverride(_options.configUrl);
+    _notifications = std::make_unique<platform::NotificationsFile>(_options.dataDir);
+    platform::SetNotifications(_notifications.get());
+    if (_options.personAds) {
+        _review = std::make_unique<platform::PromptReview>();
+        platform::SetReview(_review.get());
+    }
     _scenes = std::make_unique<engine::SceneManager>(*_world, _options.assetsDir, *_registry);
     _loader = std::make_unique<engine::AssetLoader>(*_world, _options.assetsDir, *_registry);
     // Input phases and the (null) renderer run from the first frame; physics and animation start with their
@@ -94,10 +103,15 @@ void GameHost::Shutdown() {
     platform::SetConnectivity(nullptr);
     _probe.reset();
     Ostrevan::GameConfig::SetUrlOverride(std::nullopt);
+    platform::SetNotifications(nullptr);
+    _notifications.reset();
+    platform::SetReview(nullptr);
+    _review.reset();
     // The registry of player values and the service holder belong to this run.
     Modules::Saves::Saves::ResetForTests();
     Ostrevan::GameSystem::ResetForTests();
     Ostrevan::BannerStatus::ResetForTests();
+    Ostrevan::VibrationConfig::ResetForTests();
     platform::SetPrefs(nullptr);
     if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
     _registry.reset();

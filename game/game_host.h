@@ -1,6 +1,7 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
-// preference store, the analytics journal, the ad-mediation stand-in, the connectivity probe and the remote
-// configuration's address, wired together and booted from the first scene of the build.
+// preference store, the analytics journal, the ad-mediation stand-in, the connectivity probe, the remote
+// configuration's address, the notifications file (<dataDir>/notifications.json) and, for a person, the rating
+// dialog's review service, wired together and booted from the first scene of the build.
 //
 // It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
 // stepped N frames; end-to-end tests make one in-process, so they can look
@@ -28,6 +29,8 @@ namespace platform {
 class PreferenceStore;
 class AnalyticsService;
 class ConnectivityService;
+class NotificationService;
+class ReviewService;
 } // namespace platform
 
 namespace Zentrik {
@@ -46,7 +49,8 @@ struct GameHostOptions {
     platform::AdFill adFill = platform::AdFill::Fill;
     platform::ConsentDialogState consent = platform::ConsentDialogState::DoesNotApply;
     double videoSeconds = 0.0;
-    // A person answers the stand-in's advertisements on screen (a desktop run with a window and no bot).
+    // A person answers the stand-in's advertisements (and the store's rating dialog) on screen (a desktop run
+    // with a window and no bot).
     bool personAds = false;
     // The public page the connectivity probe checks; "" runs without a probe (never connected).
     std::string probeUrl = "";
@@ -85,6 +89,8 @@ private:
     std::unique_ptr<platform::AnalyticsService> _journal;
     std::unique_ptr<platform::FakeAdService> _ads;
     std::unique_ptr<platform::ConnectivityService> _probe;
+    std::unique_ptr<platform::NotificationService> _notifications;
+    std::unique_ptr<platform::ReviewService> _review;
     bool _shutDown = false;
 };
 

@@ -9,8 +9,8 @@
 #include "game/combat/hit_interfaces.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
-#include "game/core/saves.h"
 #include "game/level/level.h"
+#include "game/services/vibration_config.h"
 #include "game/store/weapon_settings.h"
 
 namespace Zentrik {
@@ -19,8 +19,6 @@ namespace {
 
 namespace Names = MyUtilites::EventNames;
 using MyUtilites::EventManager;
-
-constexpr int kHapticTypes = static_cast<int>(platform::HapticType::SoftImpact) + 1;
 
 } // namespace
 
@@ -113,36 +111,9 @@ void Weapon::CreateMuzzleFlash() {
 }
 
 void Weapon::Vibrate() {
-    // The player's switch silences every haptic; an asset that cannot be read is reported once.
     const std::string& path = _weaponData->VibrationConfig();
-    if (path.empty() || Modules::Saves::Saves::VibrationSetting().Value() < 1) return;
-    if (path != _hapticPath) {
-        _hapticPath = path;
-        _hapticReady = false;
-        _allowVibroTime = 0.0;
-        nlohmann::json asset;
-        std::string error;
-        if (!engine::ReadAssetJson(engine::Application::assetsPath(), path, asset, error)) {
-            engine::Debug::LogError("Weapon '" + gameObject()->name() + "': the haptic " + error);
-        } else {
-            const auto type = asset.find("vibroTypeAndroid");
-            const auto delay = asset.find("vibrationDelayAndroid");
-            if (!asset.is_object() || type == asset.end() || !type->is_number_integer() || type->get<int>() < 0 ||
-                type->get<int>() >= kHapticTypes || delay == asset.end() || !delay->is_number() ||
-                !(delay->get<float>() >= 0.0f))
-                engine::Debug::LogError("Weapon '" + gameObject()->name() + "': the haptic " + path +
-                                        " needs vibroTypeAndroid (0.." + std::to_string(kHapticTypes - 1) +
-                                        ") and vibrationDelayAndroid (seconds, at least 0)");
-            else {
-                _hapticType = static_cast<platform::HapticType>(type->get<int>());
-                _hapticDelaySeconds = delay->get<float>();
-                _hapticReady = true;
-            }
-        }
-    }
-    if (!_hapticReady || engine::Time::time() < _allowVibroTime) return;
-    _allowVibroTime = engine::Time::time() + _hapticDelaySeconds;
-    platform::Haptics().Play(_hapticType);
+    if (path.empty()) return;
+    if (Ostrevan::VibrationConfig* haptic = Ostrevan::VibrationConfig::Load(path)) haptic->Vibrate();
 }
 
 // ---- WeaponNearFight ----

@@ -3,7 +3,8 @@
 // The controller activates the model of the weapon in use, hands it the weapon record and the stored damage
 // (Init), turns its muzzle toward the touch and calls Shot for every shot of a burst. A shot emits "ON_SHOT",
 // sets the animator trigger "shot", creates the record's projectile template at the muzzle (unrotated, under the
-// level so it is released with the level), plays the record's haptic unless the player switched vibration off,
+// level so it is released with the level), plays the record's haptic asset (VibrationConfig, shared by every
+// weapon naming the same file) unless the player switched vibration off or its interval has not passed,
 // calls the projectile's IProjectiles::InitBullet with the damage, the record's push and the muzzle's forward
 // direction at the call, and creates the muzzle flash under the muzzle. The projectile template is read on the
 // first shot after a selection that changed it; a template that cannot be read, or whose root has no
@@ -21,7 +22,6 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/runtime/routine.h"
-#include "platform/services/haptics.h"
 
 namespace engine {
 class Animator;
@@ -88,12 +88,6 @@ private:
     LazyTemplate _bullet;
     LazyTemplate _flash;
     bool _reportedNoProjectile = false;
-    // The record's haptic asset: the haptic kind and the least seconds between two of them.
-    std::string _hapticPath;
-    bool _hapticReady = false;
-    platform::HapticType _hapticType = platform::HapticType::MediumImpact;
-    float _hapticDelaySeconds = 0.0f;
-    double _allowVibroTime = 0.0;
 };
 
 class WeaponNearFight : public Weapon {

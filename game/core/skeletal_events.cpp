@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "game/core/saves.h"
+
 namespace Ostrevan {
 
 void EnableObjects::Do() {
@@ -18,7 +20,11 @@ void ParticleEventAction::Do() {
     _particle(parent->transform());
 }
 
-void VibrationEventAction::Do() { platform::Haptics().Play(_vibration); }
+void VibrationEventAction::Do() {
+    // The player's vibration switch silences every haptic of the game, this one too.
+    if (Modules::Saves::Saves::VibrationSetting().Value() < 1) return;
+    platform::Haptics().Play(_vibration);
+}
 
 void SkeletalEventsComponent::Start() {
     if (engine::SkeletonAnimation* skeleton = _skeletonAnimation.Get())

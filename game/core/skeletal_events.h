@@ -5,8 +5,8 @@
 // (SkeletalBoundEventsComponent invokes bound callback lists instead). Events with other names are ignored, and
 // events raised before the component started are lost. An action that throws ends that event's run of the
 // list; the engine logs it. Configure the fields before the object is activated. Main thread only.
-// VibrationEventAction plays its haptic whatever the player's vibration switch says; use VibrationConfig
-// where the switch must count.
+// VibrationEventAction plays its haptic at once unless the player switched vibration off
+// ("VibrationSettingEnabled" below 1); it keeps no interval (VibrationConfig does).
 #pragma once
 
 #include <functional>
@@ -53,7 +53,7 @@ private:
     engine::Ref<engine::GameObject> _parent;
 };
 
-// Plays the haptic _vibration at once (default: the medium impact).
+// Plays the haptic _vibration at once (default: the medium impact) unless vibration is switched off.
 class VibrationEventAction final : public IEventAction {
 public:
     VibrationEventAction() = default;

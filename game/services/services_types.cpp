@@ -9,7 +9,12 @@
 #include "game/services/banner_status.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
+#include "game/services/notifications_controller.h"
+#include "game/services/rate_us.h"
+#include "game/services/review_dialog_view.h"
 #include "game/services/rewarded_ads_ability_control.h"
+#include "game/services/settings_buttons.h"
+#include "game/services/tracking_managers.h"
 
 namespace Modules::Advertising {
 struct ServicesReflection {
@@ -62,6 +67,11 @@ void RegisterServicesTypes(engine::Registry& registry) {
     RegisterBannerTypes(registry);
     RegisterAttributionTypes(registry);
     RegisterAdStandInTypes(registry);
+    RegisterNotificationTypes(registry);
+    RegisterRateUsTypes(registry);
+    RegisterSettingsTypes(registry);
+    RegisterTrackingTypes(registry);
+    RegisterReviewDialogTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
     GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);

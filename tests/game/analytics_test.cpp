@@ -55,6 +55,9 @@ TEST_F(AnalyticsAdapterTest, NotificationSettingIsTheServiceAnswerAsText) {
             ++calls;
             return false;
         }
+        void CancelAllScheduled() override {}
+        void RegisterChannel(const platform::NotificationChannel&) override {}
+        void SendNotification(const platform::LocalNotification&, const std::string&) override {}
         int calls = 0;
     };
     for (bool enabled : {true, false}) {

@@ -15,6 +15,7 @@
 #include "game/core/sequences.h"
 #include "game/core/skeletal_events.h"
 #include "platform/services/haptics.h"
+#include "prefs_fixture.h"
 #include "scene_files.h"
 
 using namespace Ostrevan;
@@ -311,6 +312,11 @@ private:
 TEST_F(SequencesTest, SkeletalEventsRunTheActionsOnlyForTheirEventName) {
     platform::RecordingHaptics haptics;
     platform::SetHaptics(&haptics);
+    // The vibration action reads the player's switch (on by default).
+    platform::MemoryPreferenceStore store;
+    platform::SetPrefs(&store);
+    const Ostrevan::GameSettings settings = zentrik_test::MakeGameSettings(3.0f, 100, 100, 100);
+    Ostrevan::GameSettings::SetCurrent(&settings);
 
     engine::GameObject* figure = world.CreateGameObject("figure");
     auto* skeleton = figure->AddComponent<engine::SkeletonAnimation>();
@@ -357,6 +363,9 @@ TEST_F(SequencesTest, SkeletalEventsRunTheActionsOnlyForTheirEventName) {
     world.Step(0.1f);
     EXPECT_EQ(skeleton->Event.Count(), 1u);
     platform::SetHaptics(nullptr);
+    Modules::Saves::Saves::ResetForTests();
+    Ostrevan::GameSettings::SetCurrent(nullptr);
+    platform::SetPrefs(nullptr);
 }
 
 TEST(SkeletonAnimationTest, LoopingTracksFireTheirEventsEveryRound) {

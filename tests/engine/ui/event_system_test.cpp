@@ -286,6 +286,13 @@ protected:
         return centres;
     }
 
+    static bool ClosedByItsGroup(const Button& button) {
+        for (const Transform* t = button.gameObject()->transform(); t; t = t->parent())
+            if (const auto* group = t->gameObject()->GetComponent<CanvasGroup>(); group && !group->interactable)
+                return true;
+        return false;
+    }
+
     Registry registry;
     UiScene ui;
     GameObject* canvas = nullptr;
@@ -297,7 +304,7 @@ TEST_F(LoadingCanvasTest, EveryButtonIsPressedByATapOnItsRectangleAtEverySize) {
     const std::pair<int, int> sizes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1080, 1620}, {960, 600}};
     SetScreen(540, 960);
     const std::map<std::string, Vector2> reference = ButtonCentres();
-    ASSERT_EQ(reference.size(), 11u);
+    ASSERT_EQ(reference.size(), 21u);
     for (auto [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         SetScreen(width, height);
@@ -313,6 +320,12 @@ TEST_F(LoadingCanvasTest, EveryButtonIsPressedByATapOnItsRectangleAtEverySize) {
                 EXPECT_LE(rect.y + rect.height, static_cast<float>(height)) << name;
                 clicked.clear();
                 ui.TapAt(centres.at(name));
+                // A button its canvas group keeps closed (the rating panel's submit before a star is chosen)
+                // takes no tap.
+                if (ClosedByItsGroup(*b)) {
+                    EXPECT_TRUE(clicked.empty()) << name;
+                    continue;
+                }
                 EXPECT_EQ(clicked, std::vector<std::string>{name});
                 // On a screen of the reference's shape the same tap, scaled with the screen, lands on it too.
                 if (width * 960 == height * 540) {
