@@ -85,7 +85,10 @@ bool GameHost::Boot() {
     return _scenes->LoadSceneNow(first);
 }
 
-void GameHost::Step(float dtSeconds) { _world->Step(dtSeconds); }
+void GameHost::Step(float dtSeconds) {
+    _world->Step(dtSeconds);
+    _notifications->Flush();
+}
 
 void GameHost::Shutdown() {
     if (_shutDown) return;

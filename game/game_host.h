@@ -29,7 +29,7 @@ namespace platform {
 class PreferenceStore;
 class AnalyticsService;
 class ConnectivityService;
-class NotificationService;
+class NotificationsFile;
 class ReviewService;
 } // namespace platform
 
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<platform::AnalyticsService> _journal;
     std::unique_ptr<platform::FakeAdService> _ads;
     std::unique_ptr<platform::ConnectivityService> _probe;
-    std::unique_ptr<platform::NotificationService> _notifications;
+    std::unique_ptr<platform::NotificationsFile> _notifications;
     std::unique_ptr<platform::ReviewService> _review;
     bool _shutDown = false;
 };

@@ -74,16 +74,24 @@ NotificationsFile::NotificationsFile(std::string dataDir) : _path(std::move(data
 
 void NotificationsFile::CancelAllScheduled() {
     _pending.clear();
-    Write();
+    _dirty = true;
 }
 
 void NotificationsFile::RegisterChannel(const NotificationChannel& channel) {
     ReplaceChannel(_channels, channel);
-    Write();
+    _dirty = true;
 }
 
 void NotificationsFile::SendNotification(const LocalNotification& notification, const std::string& channelId) {
     _pending.push_back({notification, channelId});
+    _dirty = true;
+}
+
+NotificationsFile::~NotificationsFile() { Flush(); }
+
+void NotificationsFile::Flush() {
+    if (!_dirty) return;
+    _dirty = false;
     Write();
 }
 

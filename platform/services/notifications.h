@@ -85,8 +85,10 @@ private:
 };
 
 // The desktop service: keeps the channels and pending notifications of this run in <dataDir>/notifications.json,
-// rewritten (atomically) after every change, so a person can read what a phone would show and when. It starts
-// empty: a run never reads the file of an earlier one. A file that cannot be written is reported once.
+// so a person can read what a phone would show and when. Changes collect in memory; Flush rewrites the file
+// (atomically) when something changed since the last one, so a start that cancels and schedules a whole series
+// writes it once. The owner flushes after each frame; destruction flushes too. It starts empty: a run never reads
+// the file of an earlier one. A file that cannot be written is reported once.
 class NotificationsFile final : public NotificationService {
 public:
     explicit NotificationsFile(std::string dataDir);
@@ -94,6 +96,10 @@ public:
     void CancelAllScheduled() override;
     void RegisterChannel(const NotificationChannel& channel) override;
     void SendNotification(const LocalNotification& notification, const std::string& channelId) override;
+
+    ~NotificationsFile() override;
+    // Writes the file when something changed since the last write.
+    void Flush();
 
     const std::string& Path() const { return _path; }
 
@@ -103,6 +109,7 @@ private:
     std::string _path;
     std::vector<NotificationChannel> _channels;
     std::vector<RecordingNotifications::Sent> _pending;
+    bool _dirty = false;
     bool _reportedWriteFailure = false;
 };
 

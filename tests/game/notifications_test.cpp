@@ -208,6 +208,7 @@ TEST(NotificationsFileTest, TheDesktopFileHoldsTheChannelAndEachItemWithItsLocal
     const std::int64_t now = Local(2026, 6, 10, 19, 0);
     controller->Schedule(now, 1);
     platform::SetNotifications(nullptr);
+    file.Flush();
 
     std::ifstream in(dir / "notifications.json");
     const nlohmann::json json = nlohmann::json::parse(in);

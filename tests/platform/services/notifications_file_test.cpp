@@ -33,11 +33,15 @@ TEST(NotificationsFileTest, TheFileFollowsCancelChannelAndSendAndAChannelIsRepla
     platform::LocalNotification item;
     item.title = "t";
     file.SendNotification(item, "c");
+    // Nothing is written until the owner flushes: a whole series costs one write.
+    EXPECT_FALSE(std::filesystem::exists(file.Path()));
+    file.Flush();
     nlohmann::json json = Read(file.Path());
     ASSERT_EQ(json["channels"].size(), 1u);
     EXPECT_EQ(json["channels"][0]["name"], "Second");
     EXPECT_EQ(json["notifications"].size(), 1u);
     file.CancelAllScheduled();
+    file.Flush();
     json = Read(file.Path());
     EXPECT_TRUE(json["notifications"].empty());
     EXPECT_EQ(json["channels"].size(), 1u);
@@ -52,8 +56,11 @@ TEST(NotificationsFileTest, AFolderThatCannotBeWrittenIsReportedOnce) {
     engine::LogCapture log;
     platform::NotificationsFile file(blocker.string());
     file.CancelAllScheduled();
+    file.Flush();
     file.RegisterChannel(platform::NotificationChannel{});
+    file.Flush();
     file.SendNotification({}, "c");
+    file.Flush();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Notifications: cannot write"));
     std::filesystem::remove_all(blocker);
