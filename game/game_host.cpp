@@ -4,6 +4,7 @@
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
@@ -98,6 +99,7 @@ void GameHost::Shutdown() {
     Modules::Saves::Saves::ResetForTests();
     Ostrevan::GameSystem::ResetForTests();
     Ostrevan::BannerStatus::ResetForTests();
+    engine::QualitySettings::ResetForTests();
     platform::SetPrefs(nullptr);
     if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
     _registry.reset();

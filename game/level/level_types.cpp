@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
+#include "game/level/adaptive_quality_setting_fps.h"
 #include "game/level/back_to_previous_panel.h"
 #include "game/level/banner_controller.h"
 #include "game/level/camera_manager.h"
@@ -70,6 +71,7 @@ void RegisterLevelTypes(engine::Registry& registry) {
     registry.Component<Modules::UI::BackToPreviousPanel>("BackToPreviousPanel");
     Modules::Store::LevelReflection::Register(registry);
     LevelReflection::Register(registry);
+    MyUtilites::RegisterAdaptiveQualityTypes(registry);
 }
 
 } // namespace Zentrik
