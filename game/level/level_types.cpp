@@ -13,6 +13,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/level/initialize.h"
 #include "game/level/level.h"
+#include "game/level/progress_bar.h"
 #include "game/level/rewrite_weapon_save.h"
 
 namespace Ostrevan {
@@ -72,6 +73,7 @@ void RegisterLevelTypes(engine::Registry& registry) {
     Modules::Store::LevelReflection::Register(registry);
     LevelReflection::Register(registry);
     MyUtilites::RegisterAdaptiveQualityTypes(registry);
+    Ostrevan::RegisterProgressBarTypes(registry);
 }
 
 } // namespace Zentrik
