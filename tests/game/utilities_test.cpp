@@ -13,7 +13,11 @@
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
@@ -362,6 +366,57 @@ TEST_F(UtilitiesTest, SmallSceneComponents) {
     EXPECT_NEAR(spinner->transform()->localEulerAngles().z, 22.5f, 1e-3f);
     EXPECT_NEAR(follower->transform()->position().y, 4.0f, 1e-5f);
     EXPECT_NEAR(grounded->transform()->up().y, 1.0f, 1e-5f);
+
+    // The camera's background and the fog are held to the colour the camera had at its start.
+    engine::GameObject* cameraObject = world.CreateGameObject("Camera");
+    cameraObject->SetTag(engine::Camera::kMainCameraTag);
+    cameraObject->transform()->SetPosition({0, 0, 10});
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    cameraObject->AddComponent<MyUtilites::CameraColors>();
+    world.Step(kFrame);
+    camera->backgroundColor = {1, 1, 1, 1};
+    world.Step(kFrame);
+    EXPECT_TRUE(camera->backgroundColor == (engine::Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_TRUE(engine::RenderSettings::Current().fogColor == (engine::Color{0.1f, 0.2f, 0.3f, 1.0f}));
+
+    // A flash runs its curve over the period on the skinned mesh's own material, then stops.
+    engine::GameObject* body = world.CreateGameObject("Body");
+    auto* skin = body->AddComponent<engine::SkinnedMeshRenderer>();
+    auto* flash = body->AddComponent<HitTest>();
+    flash->mr = skin;
+    flash->curve1 = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    flash->Hit();
+    Frames(15);
+    EXPECT_TRUE(flash->flashing());
+    EXPECT_NEAR(skin->material()->GetFloat("_Hit"), 0.5f, 0.02f) << "half the period, half the curve";
+    Frames(16);
+    EXPECT_FALSE(flash->flashing());
+    EXPECT_EQ(flash->time, 0.0f);
+
+    // An empty material list leaves the renderer as it was; a list of one puts that one on.
+    engine::GameObject* crate = world.CreateGameObject("Crate");
+    auto* renderer = crate->AddComponent<engine::MeshRenderer>();
+    crate->AddComponent<MyUtilites::RandomizeMaterial>();
+    auto only = std::make_shared<engine::Material>();
+    engine::GameObject* crate2 = world.CreateGameObject("Crate2");
+    auto* renderer2 = crate2->AddComponent<engine::MeshRenderer>();
+    crate2->AddComponent<MyUtilites::RandomizeMaterial>()->materials = {only};
+    world.Step(kFrame);
+    EXPECT_EQ(renderer->materialCount(), 0);
+    EXPECT_EQ(renderer2->sharedMaterial(), only);
+
+    // The first enable comes before the start and has no camera; a later one faces the camera across the floor.
+    engine::GameObject* sign = world.CreateGameObject("Sign");
+    sign->transform()->SetPosition({0, 3, 0});
+    sign->AddComponent<LookToCamera>()->aroundY = true;
+    world.Step(kFrame);
+    EXPECT_NEAR(sign->transform()->forward().z, 1.0f, 1e-5f) << "unturned until enabled again";
+    sign->SetActive(false);
+    cameraObject->transform()->SetPosition({10, 0, 0});
+    sign->SetActive(true);
+    EXPECT_NEAR(sign->transform()->forward().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(sign->transform()->forward().y, 0.0f, 1e-5f);
 
     // One data container per process: the second one goes at once.
     engine::GameObject* first = world.CreateGameObject("Data");
