@@ -4,6 +4,7 @@
 // hard only above 45 frames per second and off otherwise, shows the banner for the start panel, raises the hub's
 // OnBannerLoad and disables itself. So it runs at most once per process, and measures once per installation.
 //
+// The frame time read is the scaled one, so slow motion during the measurement reads as a faster device.
 // A frame of no game time (the game paused) is no sample: it neither moves the estimate nor the clock. A second
 // tap while a measurement runs is ignored, so the banner is shown once. Main thread only.
 #pragma once
