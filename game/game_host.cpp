@@ -4,6 +4,7 @@
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
@@ -115,6 +116,7 @@ void GameHost::Shutdown() {
     Ostrevan::GameSystem::ResetForTests();
     Ostrevan::BannerStatus::ResetForTests();
     Ostrevan::VibrationConfig::ResetForTests();
+    engine::QualitySettings::ResetForTests();
     platform::SetPrefs(nullptr);
     if (engine::Registry::Current() == _registry.get()) engine::Registry::SetCurrent(nullptr);
     _registry.reset();

@@ -6,16 +6,21 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/core/button_bases.h"
+#include "game/core/debug_text.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_config.h"
 #include "game/core/panel.h"
 #include "game/core/panel_buttons.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
+#include "game/core/safe_area_offset.h"
+#include "game/core/scale_down.h"
 #include "game/core/scene_loading.h"
 #include "game/core/sequence_steps.h"
 #include "game/core/sequences.h"
 #include "game/core/skeletal_events.h"
+#include "game/core/small_components.h"
+#include "game/core/toggle_show_ui.h"
 
 namespace engine {
 namespace {
@@ -177,6 +182,11 @@ void RegisterCoreTypes(engine::Registry& registry) {
     MyUtilites::CoreReflection::Register(registry);
     Modules::UI::CoreReflection::Register(registry);
     registry.Component<Tamblo3D::InitScene>("InitScene");
+    MyUtilites::RegisterDebugTextTypes(registry);
+    MyUtilites::RegisterToggleShowUITypes(registry);
+    MyUtilites::Transforms::RegisterScaleDownTypes(registry);
+    MyUtilites::RegisterSafeAreaOffsetTypes(registry);
+    MyUtilites::RegisterSmallComponentTypes(registry);
 }
 
 } // namespace Ostrevan

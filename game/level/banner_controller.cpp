@@ -5,6 +5,7 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
+#include "game/core/safe_area_offset.h"
 #include "game/level/game_events.h"
 #include "game/services/banner_status.h"
 #include "platform/services/browser.h"
@@ -54,9 +55,15 @@ engine::Routine BannerController::Show() {
     for (size_t i = 0; i < _banners.size(); ++i)
         if (engine::GameObject* picture = _banners[i].pictureObject.Get())
             picture->SetActive(static_cast<int>(i) == _bannedId);
-    // The area's lift over the screen's unsafe bottom strip follows here once the safe area is published.
     co_await engine::NextFrame();
     co_await engine::NextFrame();
+    // The picture clears the screen's unsafe bottom strip: the area's top edge goes up by its height.
+    engine::GameObject* area = _rt.Get();
+    auto* rect = area ? area->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) co_return;
+    const float lift = SafeAreaOffset::BottomUnsafeHeight;
+    rect->sizeDelta.y += lift;
+    rect->anchoredPosition.y += lift * rect->pivot.y;
 }
 
 void BannerController::Init() {

@@ -1,6 +1,7 @@
 // BannerController: the house banner. It fills the banner area with one self-promotion picture, picked at random,
 // from its start until the mediated banner has loaded: at once when the banner had loaded before it was requested
-// (GameEvents::OnBannerLoad), else when it loads. A click opens the picked banner's link (http or https only). An
+// (GameEvents::OnBannerLoad), else when it loads; two frames after its start its area's top edge rises by the
+// unsafe bottom strip (SafeAreaOffset). A click opens the picked banner's link (http or https only). An
 // empty banner list is a content error: logged once, and the controller stays off. It stops hearing the hub when it
 // is disabled, so a controller that goes leaves nothing behind. Main thread.
 #pragma once

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/registry.h"
 #include "engine/render/camera.h"
+#include "game/level/adaptive_quality_setting_fps.h"
 #include "game/level/back_to_previous_panel.h"
 #include "game/level/banner_controller.h"
 #include "game/level/camera_manager.h"
@@ -12,6 +13,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/level/initialize.h"
 #include "game/level/level.h"
+#include "game/level/progress_bar.h"
 #include "game/level/rewrite_weapon_save.h"
 
 namespace Ostrevan {
@@ -70,6 +72,8 @@ void RegisterLevelTypes(engine::Registry& registry) {
     registry.Component<Modules::UI::BackToPreviousPanel>("BackToPreviousPanel");
     Modules::Store::LevelReflection::Register(registry);
     LevelReflection::Register(registry);
+    MyUtilites::RegisterAdaptiveQualityTypes(registry);
+    Ostrevan::RegisterProgressBarTypes(registry);
 }
 
 } // namespace Zentrik

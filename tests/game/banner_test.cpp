@@ -16,6 +16,7 @@
 #include "engine/assets/template.h"
 #include "engine/runtime/application.h"
 #include "engine/ui/ui.h"
+#include "game/core/safe_area_offset.h"
 #include "game/level/banner_controller.h"
 #include "game/services/ad_stand_in_view.h"
 #include "game/services/banner_status.h"
@@ -54,9 +55,12 @@ protected:
         }
         const nlohmann::json document = {
             {"objects",
-             {{{"name", "HouseBanner"},
+             {{{"id", "area"},
+               {"name", "HouseBanner"},
                {"components",
-                {{{"type", "Button"}}, {{"type", "BannerController"}, {"fields", {{"_banners", banners}}}}}},
+                {{{"type", "Button"}},
+                 {{"type", "RectTransform"}, {"fields", {{"sizeDelta", {0, 84}}}}},
+                 {{"type", "BannerController"}, {"fields", {{"_banners", banners}, {"_rt", {{"ref", "area"}}}}}}}},
                {"children", {{{"id", "a"}, {"name", "PictureA"}}, {{"id", "b"}, {"name", "PictureB"}}}}}}}};
         std::string error;
         auto def = engine::ParseTemplate(document, "house banner", registry, engine::TreeKind::Template, error);
@@ -114,6 +118,19 @@ TEST_F(BannerTest, TheHouseBannerStaysUntilTheMediatedBannerHasLoaded) {
         }
         platform::SetAdMediation(nullptr);
     }
+}
+
+TEST_F(BannerTest, TheAreaRisesOverTheUnsafeBottomStripTwoFramesAfterTheStart) {
+    AdRig rig(ads);
+    SafeAreaOffset::BottomUnsafeHeight = 30.0f;
+    engine::GameObject* banner = MakeHouseBanner(rig.world, "https://example.com/b");
+    auto* rect = banner->GetComponent<engine::RectTransform>();
+    rig.Frames(2);
+    EXPECT_EQ(rect->sizeDelta.y, 84.0f) << "not before the two frames";
+    rig.Frame();
+    EXPECT_EQ(rect->sizeDelta.y, 114.0f);
+    EXPECT_EQ(rect->anchoredPosition.y, 15.0f) << "the bottom edge stays where it was";
+    SafeAreaOffset::ResetForTests();
 }
 
 TEST_F(BannerTest, AClickOpensOnlyAnHttpsLinkAndAnEmptyListIsAContentError) {
