@@ -19,6 +19,7 @@
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
 #include "game/core/serializer.h"
+#include "game/debug/test_bot.h"
 #include "game/game_host.h"
 #include "game/level/game_scene_manager.h"
 #include "game/meta/location_component.h"
@@ -164,6 +165,31 @@ TEST_F(LocationsRun, EveryLocationIsBuiltByTapsAndARestartBringsBackItsButtons) 
     }
     // The journal is complete once the game has shut down.
     EXPECT_EQ(CountEvents(data.File("analytics.jsonl"), "Location Complete"), 1);
+}
+
+TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenStartsALevel) {
+    TempDir data;
+    Base base(data.Path());
+    ASSERT_TRUE(base.Boot());
+    // The harbour costs 14 hammers in all.
+    Saves::Hammer().SetValue(14);
+    Zentrik::TestBotOptions options = Zentrik::TestBotOptions::Levels(1);
+    options.visitBase = true;
+    Zentrik::TestBot bot(base.world(), options);
+    for (int frame = 0; frame < 3000 && bot.Runs() == 0; ++frame) {
+        base.Frames(1);
+        bot.Update();
+    }
+    EXPECT_EQ(bot.Runs(), 1) << ::testing::PrintToString(bot.Actions());
+    EXPECT_EQ(Saves::Hammer().Value(), 0);
+    EXPECT_EQ(Saves::Location().Value(), "garden");
+    const auto& actions = bot.Actions();
+    const auto left = std::find(actions.begin(), actions.end(), "leave base");
+    ASSERT_NE(left, actions.end());
+    EXPECT_EQ(std::count_if(actions.begin(), left, [](const std::string& a) { return a.rfind("build ", 0) == 0; }), 14);
+    EXPECT_NE(std::find(left, actions.end(), "click 9/StartButton"), actions.end());
+    EXPECT_TRUE(Zentrik::GameSceneManager::Instance()->LoadLevel()->gameObject()->activeSelf())
+        << "the level is shown again";
 }
 
 } // namespace
