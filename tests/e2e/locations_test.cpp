@@ -15,12 +15,15 @@
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui_layout.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_names.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
 #include "game/core/serializer.h"
 #include "game/debug/test_bot.h"
 #include "game/game_host.h"
+#include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
@@ -40,9 +43,9 @@ using Shown = std::vector<std::tuple<int, int, std::string>>;
 
 class Base {
 public:
-    explicit Base(const std::string& dataDir)
-        : _host(std::make_unique<Zentrik::GameHost>(
-              Zentrik::GameHostOptions{.dataDir = dataDir, .assetsDir = ZENTRIK_ASSETS_DIR, .seed = 1})) {}
+    explicit Base(const std::string& dataDir, double videoSeconds = 0.0)
+        : _host(std::make_unique<Zentrik::GameHost>(Zentrik::GameHostOptions{
+              .dataDir = dataDir, .assetsDir = ZENTRIK_ASSETS_DIR, .seed = 1, .videoSeconds = videoSeconds})) {}
     ~Base() { _host->Shutdown(); }
 
     engine::World& world() { return _host->world(); }
@@ -190,6 +193,79 @@ TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenStart
     EXPECT_NE(std::find(left, actions.end(), "click 9/StartButton"), actions.end());
     EXPECT_TRUE(Zentrik::GameSceneManager::Instance()->LoadLevel()->gameObject()->activeSelf())
         << "the level is shown again";
+}
+
+// The gameplay view is back: its camera draws, its light shines, the level is shown, the start panel is open.
+void ExpectLevelBack(const char* path) {
+    SCOPED_TRACE(path);
+    const auto* scene = Zentrik::GameSceneManager::Instance();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(CurrentPanel(), static_cast<int>(Ostrevan::PanelId::GameStart));
+    EXPECT_TRUE(scene->MainCamera()->enabled());
+    EXPECT_EQ(engine::Camera::main(), scene->MainCamera());
+    EXPECT_TRUE(scene->SceneLight()->activeSelf());
+    EXPECT_TRUE(scene->LoadLevel()->gameObject()->activeSelf());
+}
+
+TEST_F(LocationsRun, LeavingByAnyPathBringsTheLevelBackAndTheBaseHearsItsEventsOnce) {
+    TempDir data;
+    Base base(data.Path());
+    ASSERT_TRUE(base.Boot());
+    auto* hub = Ostrevan::GameEvents::Instance();
+    ASSERT_TRUE(base.Enter());
+    EXPECT_FALSE(Zentrik::GameSceneManager::Instance()->MainCamera()->enabled());
+    // The diorama's next control before any build opens the panel again over itself.
+    hub->OnShowNextLocation.Invoke();
+    base.Frames(2);
+    ASSERT_EQ(CurrentPanel(), static_cast<int>(Ostrevan::PanelId::Location));
+    ASSERT_TRUE(TapButton(base.world(), "BackButton"));
+    base.Frames(2);
+    ExpectLevelBack("back after the panel opened over itself");
+
+    // The next control after a build leaves for the main screen.
+    ASSERT_TRUE(base.Enter());
+    hub->OnCompleteBuildLocation.Invoke();
+    base.Frames(2);
+    ExpectLevelBack("the next control after a build");
+
+    // Back in: a completion makes the next location current once, not once per earlier visit.
+    ASSERT_TRUE(base.Enter());
+    hub->OnCompleteLocation.Invoke();
+    EXPECT_EQ(Saves::Location().Value(), "garden");
+}
+
+TEST_F(LocationsRun, RewardedHammersArePaidWhenTheVideoPaysEvenAfterTheBaseWasLeft) {
+    TempDir data;
+    {
+        Base base(data.Path());
+        ASSERT_TRUE(base.Boot());
+        // A rewarded video is ready a moment after start-up.
+        base.Frames(120);
+        Zentrik::LocationComponent* diorama = base.Enter();
+        ASSERT_TRUE(diorama);
+        base.TapObject(*diorama->BuildButton()->gameObject());
+        // The ad service's answers are handled one a frame.
+        base.Frames(30);
+        EXPECT_EQ(Saves::Hammer().Value(), 5);
+        EXPECT_EQ(Saves::DidBuildInCurrentLeve().Value(), 1);
+        EXPECT_FALSE(diorama->BuildButton()->gameObject()->activeSelf()) << "the continue look";
+        EXPECT_TRUE(diorama->BuildButton()->ContinueButton()->activeSelf());
+    }
+    Base base(data.Path(), 0.5);
+    ASSERT_TRUE(base.Boot());
+    Saves::DidBuildInCurrentLeve().SetValue(0);
+    base.Frames(120);
+    Zentrik::LocationComponent* diorama = base.Enter();
+    ASSERT_TRUE(diorama);
+    base.TapObject(*diorama->BuildButton()->gameObject());
+    // The player leaves while the video still plays.
+    MyUtilites::EventManager::EmitEvent(MyUtilites::EventNames::CLICK_CLOSE_ROOM);
+    base.Frames(2);
+    ASSERT_EQ(CurrentPanel(), static_cast<int>(Ostrevan::PanelId::GameStart));
+    EXPECT_EQ(Saves::Hammer().Value(), 5);
+    base.Frames(60);
+    EXPECT_EQ(Saves::Hammer().Value(), 10) << "the video paid after the base was left";
+    EXPECT_EQ(Saves::DidBuildInCurrentLeve().Value(), 1);
 }
 
 } // namespace

@@ -292,6 +292,16 @@ TEST_F(LocationComponentTest, OneTapModeBuysASpotWholeAndCountsSpotsInProgressAs
     EXPECT_TRUE(ActivePiece(11));
 }
 
+TEST_F(LocationComponentTest, TheProgressBarStaysBetweenEmptyAndFull) {
+    // A location of a single spot is full with it; a starting spot that costs leaves the bar empty, not below.
+    UseLocation(LocationJson("test", {Level(0, 0, {Spot(0, "garden_lawn")})}));
+    ASSERT_TRUE(Open());
+    EXPECT_FLOAT_EQ(diorama->ProgressBar()->Fill(), 1.0f);
+    UseLocation(TestLocation(3));
+    ASSERT_TRUE(Open());
+    EXPECT_FLOAT_EQ(diorama->ProgressBar()->Fill(), 0.0f);
+}
+
 TEST_F(LocationComponentTest, ANullListLoadsAsEmptyAndNullEntriesAreDroppedWithOneLine) {
     Zentrik::LocationSaveData stored{"test", std::nullopt, 0};
     ASSERT_TRUE(Serializer::Save("test", stored));
