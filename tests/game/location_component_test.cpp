@@ -292,6 +292,35 @@ TEST_F(LocationComponentTest, OneTapModeBuysASpotWholeAndCountsSpotsInProgressAs
     EXPECT_TRUE(ActivePiece(11));
 }
 
+TEST_F(LocationComponentTest, TheTutorialHandShowsOnTheConfiguredSpotElseOnACheapSpotAfterIdling) {
+    Saves::Hammer().SetValue(5);
+    UseLocation(LocationJson("test", {Level(0, 0, {Spot(0, "garden_lawn")}),
+                                      Level(1, 2, {Spot(0, "garden_tree"), Spot(1, "garden_bench", true)})}));
+    ASSERT_TRUE(Open());
+    Frames(0.1);
+    EXPECT_TRUE(ButtonOf(1, 1)->TutorialShown()) << "the configured spot, from the start";
+    EXPECT_FALSE(ButtonOf(1, 0)->TutorialShown());
+
+    UseLocation(TestLocation());
+    ASSERT_TRUE(Open());
+    auto shown = [this] {
+        const auto buttons = diorama->Buttons();
+        return std::count_if(buttons.begin(), buttons.end(), [](SelectEntityButton* b) { return b->TutorialShown(); });
+    };
+    Frames(2.5);
+    EXPECT_EQ(shown(), 0);
+    Frames(1.0);
+    EXPECT_EQ(shown(), 1) << "after 3 s without a tap, on one of the cheapest spots";
+    hub->OnClickMetaGame.Invoke();
+    Frames(0.1);
+    EXPECT_EQ(shown(), 0) << "a tap anywhere hides it";
+    Frames(3.5);
+    EXPECT_EQ(shown(), 1);
+    Saves::Hammer().SetValue(0);
+    Frames(0.1);
+    EXPECT_EQ(shown(), 0) << "only while the spot is affordable";
+}
+
 TEST_F(LocationComponentTest, TheProgressBarStaysBetweenEmptyAndFull) {
     // A location of a single spot is full with it; a starting spot that costs leaves the bar empty, not below.
     UseLocation(LocationJson("test", {Level(0, 0, {Spot(0, "garden_lawn")})}));
