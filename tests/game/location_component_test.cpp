@@ -321,6 +321,39 @@ TEST_F(LocationComponentTest, TheTutorialHandShowsOnTheConfiguredSpotElseOnAChea
     EXPECT_EQ(shown(), 0) << "only while the spot is affordable";
 }
 
+TEST_F(LocationComponentTest, ANewPieceHidesThePiecesItReplacesOrOnlyTheirNamedParts) {
+    // Level 1: a tree, and a bench that hides the tree's crown; level 2: a gazebo that hides whole trees.
+    auto hiding = [](const std::string& piece, const std::string& hidden, const std::string& part) {
+        auto spot = Spot(0, piece);
+        spot["_entities"][0]["_entityHide"] = {{"_entityHide", {{"asset", "locations/pieces/" + hidden + ".json"}}},
+                                               {"_objectHideName", part}};
+        return spot;
+    };
+    auto bench = hiding("garden_bench", "garden_tree", "crown");
+    bench["_id"] = 1;
+    UseLocation(
+        LocationJson("test", {Level(0, 0, {Spot(0, "garden_lawn")}), Level(1, 1, {Spot(0, "garden_tree"), bench}),
+                              Level(2, 1, {hiding("garden_gazebo", "garden_tree", "")})}));
+    Saves::Hammer().SetValue(3);
+    ASSERT_TRUE(Open());
+    Tap(1, 0);
+    engine::GameObject* tree = diorama->PiecesOf(10).front();
+    auto crown = [tree] {
+        engine::GameObject* found = nullptr;
+        tree->VisitSubtree([&](engine::GameObject* o) {
+            if (o->name() == "crown") found = o;
+        });
+        return found;
+    };
+    ASSERT_TRUE(crown());
+    Tap(1, 1);
+    EXPECT_TRUE(tree->activeSelf());
+    EXPECT_FALSE(crown()->activeSelf()) << "only the named part";
+    EXPECT_TRUE(ActivePiece(0)) << "the lawn's name holds no 'Tree'";
+    Tap(2, 0);
+    EXPECT_FALSE(tree->activeSelf()) << "the whole piece";
+}
+
 TEST_F(LocationComponentTest, TheProgressBarStaysBetweenEmptyAndFull) {
     // A location of a single spot is full with it; a starting spot that costs leaves the bar empty, not below.
     UseLocation(LocationJson("test", {Level(0, 0, {Spot(0, "garden_lawn")})}));
