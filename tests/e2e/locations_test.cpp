@@ -168,6 +168,13 @@ TEST_F(LocationsRun, EveryLocationIsBuiltByTapsAndARestartBringsBackItsButtons) 
     }
     // The journal is complete once the game has shut down.
     EXPECT_EQ(CountEvents(data.File("analytics.jsonl"), "Location Complete"), 1);
+    // Every spot bought reports its pieces under the location's name: 5 + 4 + 6 spots past the starting ones.
+    EXPECT_EQ(CountEvents(data.File("analytics.jsonl"), "Building Complete"), 15);
+    bool named = false;
+    for (const auto& line : zentrik_e2e::ReadJsonLines(data.File("analytics.jsonl")))
+        named = named || (line.value("name", "") == "Building Complete" &&
+                          line.value("params", nlohmann::json::object()).contains("Harbour: Crates"));
+    EXPECT_TRUE(named);
 }
 
 TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenStartsALevel) {
