@@ -44,6 +44,7 @@ Zentrik::TestBotOptions BotOptions(const Options& o) {
     Zentrik::TestBotOptions bot = Zentrik::TestBotOptions::Levels(o.botLevels);
     bot.loseEvery = o.botLoseEvery;
     bot.holdFire = o.botHoldFire;
+    bot.visitBase = o.botBase;
     return bot;
 }
 

@@ -53,7 +53,7 @@ void PrintUsage() {
     std::fprintf(stderr,
                  "usage: zentrik [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
                  "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
-                 "               [--bot-hold-fire]\n"
+                 "               [--bot-hold-fire] [--bot-base]\n"
                  "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n"
                  "               [--ads fill|no-fill|display-failure|throw]\n"
                  "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n"
@@ -101,6 +101,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (a == "--bot-hold-fire") {
             o.bot = true;
             o.botHoldFire = true;
+        } else if (a == "--bot-base") {
+            o.bot = true;
+            o.botBase = true;
         } else if (a == "--async-loads") {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {

@@ -22,6 +22,7 @@ struct Options {
     int botLevels = 1;
     int botLoseEvery = 0;
     bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
+    bool botBase = false;     // --bot-base: the bot builds what its hammers pay for in the base first
     bool asyncLoads = false;
     // --video-seconds: how long a stand-in rewarded video plays; unset, a person at the window watches 5 s and
     // everyone else none.

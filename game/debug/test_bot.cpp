@@ -21,6 +21,8 @@
 #include "game/enemies/enemy_puppet.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/meta/location_component.h"
+#include "game/meta/location_navigation.h"
 
 namespace Zentrik {
 namespace {
@@ -212,6 +214,34 @@ void TestBot::Tap(engine::Vector2 screenPoint) {
         engine::InputSystem::Of(_world).scripted().Tap(screenPoint);
 }
 
+void TestBot::VisitBase() {
+    _baseVisit = BaseVisit::Inside;
+    const double now = _world.time().unscaledTime;
+    if (now < _nextBaseTap) return;
+    auto* panel = _world.FindObjectOfType<LocationController>(true);
+    LocationComponent* diorama = panel ? panel->Diorama() : nullptr;
+    if (!diorama) return;
+    const auto buttons = diorama->Buttons();
+    for (SelectEntityButton* button : buttons)
+        if (button->IsFilling()) return;
+    _nextBaseTap = now + _options.clickDelay;
+    for (SelectEntityButton* button : buttons) {
+        if (!button->IsBuy()) continue;
+        _actions.push_back("build " + std::to_string(button->LocationLevel()) + "/" + std::to_string(button->Id()));
+        Tap(engine::RectCenter(engine::ScreenRectOf(*button->gameObject())));
+        return;
+    }
+    // Nothing more to pay for: out by the continue button once it shows, else back.
+    BuildButtonComponent* build = diorama->BuildButton();
+    if (engine::GameObject* next = build ? build->ContinueButton() : nullptr; next && next->activeInHierarchy()) {
+        _actions.push_back("leave base");
+        Tap(engine::RectCenter(engine::ScreenRectOf(*next)));
+        _baseVisit = BaseVisit::Done;
+        return;
+    }
+    if (!TapOnCurrentPanel("BackButton")) _baseVisit = BaseVisit::Done;
+}
+
 void TestBot::Update() {
     if (!_attached) Attach();
     if (!_attached || Done()) return;
@@ -221,7 +251,16 @@ void TestBot::Update() {
     const auto panel = static_cast<PanelId>(ui->CurrentPanelId());
     switch (panel) {
         case PanelId::GameStart:
-            TapOnCurrentPanel("StartButton");
+            if (_options.visitBase && _baseVisit == BaseVisit::Pending)
+                TapOnCurrentPanel("BaseButton");
+            else
+                TapOnCurrentPanel("StartButton");
+            break;
+        case PanelId::Location:
+            if (_baseVisit != BaseVisit::Done)
+                VisitBase();
+            else
+                TapOnCurrentPanel("BackButton");
             break;
         case PanelId::Gameplay:
             Fight();

@@ -13,6 +13,9 @@
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
 // a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
 // while the panel stays; after three taps that never pressed the button, the bot logs an error once and leaves it).
+// With visitBase it first visits the base: it taps the start panel's "BaseButton", then, clickDelay apart, each spot
+// button it can pay for (waiting out every fill), and once none can be paid leaves by the diorama's continue button
+// when it shows, else by the panel's "BackButton"; then it plays as usual.
 // With holdFire it never taps at an enemy and never plays the test hook: it waits for the enemies to reach the
 // player (or a hostage) and gives up on the lose panel, so every level with walking enemies is lost by contact.
 // Create it after the host booted; call Update after every frame. Main thread.
@@ -43,6 +46,7 @@ struct TestBotOptions {
     float tapInterval = 0.25f; // game seconds between two taps
     float clickDelay = 0.3f;   // real seconds between a button becoming clickable and the tap
     bool holdFire = false;     // tap to play, never fire, give up when the enemies end the attempt
+    bool visitBase = false;    // build what the hammers pay for in the base before the first run
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
@@ -77,6 +81,7 @@ private:
     void Attach();
     void OnRunStarted();
     bool TapOnCurrentPanel(const std::string& buttonName);
+    void VisitBase();
     void Fight();
     void Tap(engine::Vector2 screenPoint);
     engine::Vector3 AimPoint(EnemyPuppet& enemy) const;
@@ -100,6 +105,9 @@ private:
     bool _winPending = false;
     int _activations = 0;
     bool _watching = false; // the revive's video is playing: the lose panel stays, the bot waits
+    enum class BaseVisit { Pending, Inside, Done };
+    BaseVisit _baseVisit = BaseVisit::Pending;
+    double _nextBaseTap = 0.0;
     std::vector<std::string> _actions;
 };
 
