@@ -1,5 +1,6 @@
 #include "game/debug/test_bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/input.h"
@@ -21,8 +22,11 @@
 #include "game/enemies/enemy_puppet.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/level.h"
 #include "game/meta/location_component.h"
 #include "game/meta/location_navigation.h"
+#include "game/path/path_manager.h"
+#include "game/path/spawn_point.h"
 
 namespace Zentrik {
 namespace {
@@ -150,10 +154,22 @@ engine::Vector3 TestBot::AimPoint(EnemyPuppet& enemy) const {
 
 void TestBot::Fight() {
     if (_lossPending || _options.holdFire) return;
+    // The enemies a player sees: the level's stations' own, and those of the registry (a boss's minions belong to
+    // no station). The registry alone misses a level whose objects were hidden once, as a base visit does: an enemy
+    // switched off and on again is not listed again.
     std::vector<EnemyPuppet*> targets;
-    for (auto& ref : EnemyPuppet::EnemyPuppets())
-        if (auto* enemy = ref.Get(); enemy && enemy->IsActivated() && enemy->HitPoints() > 0.0f)
+    auto consider = [&targets](EnemyPuppet* enemy) {
+        if (enemy && enemy->IsActivated() && enemy->HitPoints() > 0.0f &&
+            std::find(targets.begin(), targets.end(), enemy) == targets.end())
             targets.push_back(enemy);
+    };
+    if (const GameSceneManager* scene = GameSceneManager::Instance())
+        if (Level* level = scene->LoadLevel())
+            if (PathManager* path = level->gameObject()->GetComponentInChildren<PathManager>())
+                for (const engine::Ref<SpawnPoint>& station : path->Spawns())
+                    if (const SpawnPoint* point = station.Get())
+                        for (const engine::Ref<EnemyPuppet>& enemy : point->Enemys()) consider(enemy.Get());
+    for (auto& ref : EnemyPuppet::EnemyPuppets()) consider(ref.Get());
     if (targets.empty()) return;
     // The test hook of a loss, until enemies can reach the player: the first fight is ended by a defeat; after the
     // revive that fight is won and the next one is ended by a killed hostage.

@@ -177,7 +177,7 @@ TEST_F(LocationsRun, EveryLocationIsBuiltByTapsAndARestartBringsBackItsButtons) 
     EXPECT_TRUE(named);
 }
 
-TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenStartsALevel) {
+TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenWinsALevel) {
     TempDir data;
     Base base(data.Path());
     ASSERT_TRUE(base.Boot());
@@ -200,6 +200,12 @@ TEST_F(LocationsRun, TheBotVisitsTheBaseFirstBuildsWhatItsHammersPayAndThenStart
     EXPECT_NE(std::find(left, actions.end(), "click 9/StartButton"), actions.end());
     EXPECT_TRUE(Zentrik::GameSceneManager::Instance()->LoadLevel()->gameObject()->activeSelf())
         << "the level is shown again";
+    // The hidden and shown level still fights: its enemies are found and killed by taps.
+    for (int frame = 0; frame < 20000 && !bot.Done(); ++frame) {
+        base.Frames(1);
+        bot.Update();
+    }
+    EXPECT_EQ(bot.Wins(), 1) << ::testing::PrintToString(bot.Actions());
 }
 
 // The gameplay view is back: its camera draws, its light shines, the level is shown, the start panel is open.
