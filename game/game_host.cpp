@@ -15,6 +15,7 @@
 #include "game/game_types.h"
 #include "game/services/banner_status.h"
 #include "game/services/game_system.h"
+#include "game/services/iap_shop.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
 #include "platform/services/connectivity.h"
@@ -51,6 +52,15 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
     _ads->SetPersonAnswers(_options.personAds);
     _ads->SetClock([world] { return platform::AdServiceTime{world->time().frameCount, world->time().unscaledTime}; });
     platform::SetAdMediation(_ads.get());
+    _purchases = std::make_unique<platform::FakeStore>();
+    _purchases->SetEntry(
+        IAPShop::kProductIDNonConsumable,
+        {true, platform::ProductMetadata{"No Ads", "Removes every advertisement", "$1.99", 1.99, "USD"}});
+    _purchases->SetRedeliverOwnedAtInit(true);
+    if (!_options.dataDir.empty()) _purchases->SetOwnedFile(_options.dataDir + "/purchases.json");
+    _purchases->ConfigureRun(_options.purchases);
+    platform::SetPurchasing(_purchases.get());
+    platform::SetCurrentPlatform(_options.platform);
     if (!_options.probeUrl.empty()) {
         _probe = std::make_unique<platform::HttpConnectivityProbe>(
             platform::HttpConnectivityProbe::Settings{_options.probeUrl});
@@ -91,6 +101,9 @@ void GameHost::Shutdown() {
     _journal.reset();
     platform::SetAdMediation(nullptr);
     _ads.reset();
+    platform::SetPurchasing(nullptr);
+    _purchases.reset();
+    platform::SetCurrentPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::SetConnectivity(nullptr);
     _probe.reset();
     Ostrevan::GameConfig::SetUrlOverride(std::nullopt);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/services/fake_ad_service.h"
+#include "platform/services/fake_store.h"
 
 namespace engine {
 class World;
@@ -48,6 +49,11 @@ struct GameHostOptions {
     double videoSeconds = 0.0;
     // A person answers the stand-in's advertisements on screen (a desktop run with a window and no bot).
     bool personAds = false;
+    // How the purchase stand-in answers (a person at the window asks through its dialog), and the platform the
+    // game believes it runs on (only the other phone platform restores purchases). Owned products are kept in
+    // <dataDir>/purchases.json and come back at the next start.
+    platform::StoreAnswer purchases = platform::StoreAnswer::Confirm;
+    platform::RuntimePlatform platform = platform::RuntimePlatform::LinuxPlayer;
     // The public page the connectivity probe checks; "" runs without a probe (never connected).
     std::string probeUrl = "";
     // The remote configuration's address in place of the configured one; "" fetches nothing (the default, so
@@ -73,6 +79,8 @@ public:
     platform::PreferenceStore& store() { return *_store; }
     // The run's ad-mediation stand-in.
     platform::FakeAdService& ads() { return *_ads; }
+    // The run's purchase stand-in.
+    platform::FakeStore& purchases() { return *_purchases; }
 
 private:
     GameHostOptions _options;
@@ -84,6 +92,7 @@ private:
     platform::PreferenceStore* _store = nullptr;
     std::unique_ptr<platform::AnalyticsService> _journal;
     std::unique_ptr<platform::FakeAdService> _ads;
+    std::unique_ptr<platform::FakeStore> _purchases;
     std::unique_ptr<platform::ConnectivityService> _probe;
     bool _shutDown = false;
 };

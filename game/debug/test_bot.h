@@ -13,6 +13,8 @@
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
 // a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
 // while the panel stays; after three taps that never pressed the button, the bot logs an error once and leaves it).
+// With buyNoAds it first taps the no-ads card's buy button on the start panel, once a run, while the purchase is
+// not owned (the purchase stand-in answers as the run says; the bot does not wait for it).
 // With holdFire it never taps at an enemy and never plays the test hook: it waits for the enemies to reach the
 // player (or a hostage) and gives up on the lose panel, so every level with walking enemies is lost by contact.
 // Create it after the host booted; call Update after every frame. Main thread.
@@ -43,6 +45,7 @@ struct TestBotOptions {
     float tapInterval = 0.25f; // game seconds between two taps
     float clickDelay = 0.3f;   // real seconds between a button becoming clickable and the tap
     bool holdFire = false;     // tap to play, never fire, give up when the enemies end the attempt
+    bool buyNoAds = false;     // tap the no-ads card's buy button once before the first play
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
@@ -99,6 +102,7 @@ private:
     int _tapsOnClickable = 0;
     bool _winPending = false;
     int _activations = 0;
+    bool _buyTapped = false;
     bool _watching = false; // the revive's video is playing: the lose panel stays, the bot waits
     std::vector<std::string> _actions;
 };

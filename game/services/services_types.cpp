@@ -7,8 +7,10 @@
 #include "game/services/advertising.h"
 #include "game/services/apps_flyer_manager.h"
 #include "game/services/banner_status.h"
+#include "game/services/iap_shop.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
+#include "game/services/purchase_stand_in_view.h"
 #include "game/services/rewarded_ads_ability_control.h"
 
 namespace Modules::Advertising {
@@ -62,6 +64,8 @@ void RegisterServicesTypes(engine::Registry& registry) {
     RegisterBannerTypes(registry);
     RegisterAttributionTypes(registry);
     RegisterAdStandInTypes(registry);
+    Zentrik::RegisterPurchaseTypes(registry);
+    Zentrik::RegisterPurchaseStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
     GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);

@@ -179,6 +179,12 @@ inline int RunGame(const std::vector<std::string>& args, const std::string& outp
     return WaitForGame(StartGame(args, outputPath, nullptr), 0);
 }
 
+// The id of the panel open now, or -1 before the panel manager exists.
+inline int CurrentPanel() {
+    const Modules::UI::UI* ui = Modules::UI::UI::Instance();
+    return ui ? ui->CurrentPanelId() : -1;
+}
+
 // The button with the name under the panel now open, if it is shown; null otherwise.
 inline engine::Button* ButtonOnCurrentPanel(engine::World& world, const std::string& name) {
     const Modules::UI::UI* ui = Modules::UI::UI::Instance();

@@ -22,15 +22,11 @@
 
 namespace {
 
+using zentrik_e2e::CurrentPanel;
 using zentrik_e2e::TapButton;
 using zentrik_e2e::TempDir;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-int CurrentPanel() {
-    const Modules::UI::UI* ui = Modules::UI::UI::Instance();
-    return ui ? ui->CurrentPanelId() : -1;
-}
 
 // The start panel's background, title and button are drawn, and in development builds the level timer's label
 // in the top-left corner, over the panels.
