@@ -47,6 +47,7 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
         return platform::AnalyticsStamp{world->time().frameCount, world->time().time};
     });
     platform::SetAnalytics(_journal.get());
+    platform::SetAttribution(_journal.get());
     _ads = std::make_unique<platform::FakeAdService>();
     _ads->ConfigureRun(_options.adFill, _options.consent, _options.videoSeconds);
     _ads->SetPersonAnswers(_options.personAds);
@@ -98,6 +99,7 @@ void GameHost::Shutdown() {
     _world.reset();
     _store->Save();
     platform::SetAnalytics(nullptr);
+    platform::SetAttribution(nullptr);
     _journal.reset();
     platform::SetAdMediation(nullptr);
     _ads.reset();

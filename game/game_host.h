@@ -1,6 +1,7 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
-// preference store, the analytics journal, the ad-mediation stand-in, the connectivity probe and the remote
-// configuration's address, wired together and booted from the first scene of the build.
+// preference store, the analytics and attribution journal, the ad-mediation and purchase stand-ins, the
+// connectivity probe and the remote configuration's address, wired together and booted from the first scene of
+// the build.
 //
 // It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
 // stepped N frames; end-to-end tests make one in-process, so they can look
@@ -27,7 +28,7 @@ class AssetLoader;
 
 namespace platform {
 class PreferenceStore;
-class AnalyticsService;
+class AnalyticsJournal;
 class ConnectivityService;
 } // namespace platform
 
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<engine::AssetLoader> _loader;
     std::unique_ptr<platform::PreferenceStore> _ownedStore;
     platform::PreferenceStore* _store = nullptr;
-    std::unique_ptr<platform::AnalyticsService> _journal;
+    std::unique_ptr<platform::AnalyticsJournal> _journal;
     std::unique_ptr<platform::FakeAdService> _ads;
     std::unique_ptr<platform::FakeStore> _purchases;
     std::unique_ptr<platform::ConnectivityService> _probe;

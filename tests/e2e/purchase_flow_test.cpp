@@ -2,6 +2,9 @@
 // a tap, answered by the stand-in or by a person through its dialog; the purchase kept in the data folder comes
 // back at the next start with no second attribution, and no receipt reaches the data folder's journal.
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,6 @@
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
 #include "game/game_host.h"
-#include "platform/services/attribution.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ using Modules::Saves::Saves;
 using zentrik_e2e::ButtonOnCurrentPanel;
 using zentrik_e2e::CurrentPanel;
 using zentrik_e2e::ReadFile;
+using zentrik_e2e::ReadJsonLines;
 using zentrik_e2e::TapButton;
 using zentrik_e2e::TempDir;
 
@@ -47,8 +50,6 @@ void TapObject(engine::World& world, engine::GameObject& object) {
 
 TEST(PurchaseFlowTest, ABuyOnTheStartPanelIsKeptAndComesBackAtTheNextStartWithoutASecondAttribution) {
     TempDir data;
-    platform::RecordingAttribution attribution;
-    platform::SetAttribution(&attribution);
     {
         Zentrik::GameHost host({.dataDir = data.Path(), .assetsDir = ZENTRIK_ASSETS_DIR, .seed = 1});
         ReachStartPanel(host);
@@ -61,8 +62,6 @@ TEST(PurchaseFlowTest, ABuyOnTheStartPanelIsKeptAndComesBackAtTheNextStartWithou
         EXPECT_EQ(Saves::PurchaseNoAds().Value(), 1);
         EXPECT_EQ(ButtonOnCurrentPanel(world, "BuyButton"), nullptr) << "the card goes";
         EXPECT_EQ(Shown(world, "BannerArea"), nullptr);
-        ASSERT_EQ(attribution.Entries().size(), 1u);
-        EXPECT_EQ(attribution.Entries()[0].values.front(), (std::pair<std::string, std::string>{"af_revenue", "1.99"}));
     }
     const std::string owned = ReadFile(data.File("purchases.json"));
     EXPECT_NE(owned.find("com.orlimo.zentrik.noads"), std::string::npos) << owned;
@@ -78,11 +77,19 @@ TEST(PurchaseFlowTest, ABuyOnTheStartPanelIsKeptAndComesBackAtTheNextStartWithou
         EXPECT_EQ(host.purchases().Calls().back(), "ProcessPurchase com.orlimo.zentrik.noads Complete")
             << "the store re-delivered it";
     }
-    EXPECT_EQ(attribution.Entries().size(), 1u) << "re-delivery is no new revenue";
-    platform::SetAttribution(nullptr);
     const std::string journal = ReadFile(data.File("analytics.jsonl"));
-    EXPECT_FALSE(journal.empty());
-    EXPECT_EQ(journal.find("fake-payload"), std::string::npos);
+    std::vector<nlohmann::json> attributed;
+    for (const nlohmann::json& line : ReadJsonLines(data.File("analytics.jsonl")))
+        if (line.contains("attribution")) attributed.push_back(line);
+    ASSERT_EQ(attributed.size(), 1u) << "re-delivery is no new revenue";
+    EXPECT_EQ(attributed[0]["attribution"], "af_purchase");
+    // The values in their order, as the journal wrote them.
+    EXPECT_NE(
+        journal.find(R"("values":{"af_revenue":"1.99","af_currency":"USD","af_quantity":"1",)"
+                     R"("af_content_id":"com.orlimo.zentrik.noads","af_order_id":"fake-1","af_receipt_id":"fake-1"})"),
+        std::string::npos)
+        << journal;
+    EXPECT_EQ(journal.find("fake-payload"), std::string::npos) << "no receipt in the journal";
     EXPECT_EQ(journal.find("TransactionID"), std::string::npos);
 }
 
