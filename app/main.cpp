@@ -45,6 +45,7 @@ Zentrik::TestBotOptions BotOptions(const Options& o) {
     bot.loseEvery = o.botLoseEvery;
     bot.holdFire = o.botHoldFire;
     bot.visitBase = o.botBase;
+    bot.buyNoAds = o.botBuyNoAds;
     return bot;
 }
 
@@ -281,6 +282,9 @@ int main(int argc, char** argv) {
         hostOptions.probeUrl = o.probeUrl;
         hostOptions.configUrl = o.configUrl;
         hostOptions.personAds = window && !o.bot;
+        hostOptions.purchases = o.purchases.value_or(hostOptions.personAds ? platform::StoreAnswer::Person
+                                                                           : platform::StoreAnswer::Confirm);
+        hostOptions.platform = o.platform;
         hostOptions.videoSeconds = o.videoSeconds.value_or(hostOptions.personAds ? kPersonVideoSeconds : 0.0f);
         Zentrik::GameHost host(hostOptions);
         std::unique_ptr<Zentrik::RunLog> runLog;

@@ -47,17 +47,26 @@ bool ParseConsent(const std::string& text, platform::ConsentDialogState& consent
     return true;
 }
 
+std::optional<platform::StoreAnswer> ParseStoreAnswer(const std::string& text) {
+    if (text == "ask") return platform::StoreAnswer::Person;
+    if (text == "confirm") return platform::StoreAnswer::Confirm;
+    if (text == "fail") return platform::StoreAnswer::Fail;
+    if (text == "no-answer") return platform::StoreAnswer::NoAnswer;
+    return std::nullopt;
+}
+
 } // namespace
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: zentrik [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
                  "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
-                 "               [--bot-hold-fire] [--bot-base]\n"
+                 "               [--bot-hold-fire] [--bot-base] [--bot-buy-no-ads]\n"
                  "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n"
                  "               [--ads fill|no-fill|display-failure|throw]\n"
                  "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n"
-                 "               [--config-url URL]\n");
+                 "               [--config-url URL] [--purchase ask|confirm|fail|no-answer]\n"
+                 "               [--platform linux|android|iphone|osx]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -104,6 +113,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (a == "--bot-base") {
             o.bot = true;
             o.botBase = true;
+        } else if (a == "--bot-buy-no-ads") {
+            o.bot = true;
+            o.botBuyNoAds = true;
         } else if (a == "--async-loads") {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {
@@ -132,6 +144,19 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 std::fprintf(stderr, "zentrik: --config-url takes an http or https address, not '%s'\n", v);
                 return std::nullopt;
             }
+        } else if (a == "--purchase" && (v = value(i))) {
+            o.purchases = ParseStoreAnswer(v);
+            if (!o.purchases) {
+                std::fprintf(stderr, "zentrik: --purchase takes ask, confirm, fail or no-answer, not '%s'\n", v);
+                return std::nullopt;
+            }
+        } else if (a == "--platform" && (v = value(i))) {
+            const std::optional<platform::RuntimePlatform> platform = platform::ParseRuntimePlatform(v);
+            if (!platform) {
+                std::fprintf(stderr, "zentrik: --platform takes linux, android, iphone or osx, not '%s'\n", v);
+                return std::nullopt;
+            }
+            o.platform = *platform;
         } else if (a == "--window" && (v = value(i))) {
             if (!ParseWindowSize(v, o.windowWidth, o.windowHeight)) {
                 std::fprintf(stderr, "zentrik: --window takes WIDTHxHEIGHT (1 to %d each), not '%s'\n", kLargestWindow,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services/fake_ad_service.h"
+#include "platform/services/fake_store.h"
 
 namespace Zentrik {
 
@@ -23,6 +24,7 @@ struct Options {
     int botLoseEvery = 0;
     bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
     bool botBase = false;     // --bot-base: the bot builds what its hammers pay for in the base first
+    bool botBuyNoAds = false; // --bot-buy-no-ads: the bot taps the no-ads card's buy button before it plays
     bool asyncLoads = false;
     // --video-seconds: how long a stand-in rewarded video plays; unset, a person at the window watches 5 s and
     // everyone else none.
@@ -33,6 +35,11 @@ struct Options {
     std::string probeUrl = "https://www.example.com/";
     // --config-url URL: the remote configuration's address in place of the configured one ("" fetches nothing).
     std::optional<std::string> configUrl;
+    // --purchase: how the purchase stand-in answers; unset, a person at the window is asked and everyone else
+    // confirms.
+    std::optional<platform::StoreAnswer> purchases;
+    // --platform: the platform the game believes it runs on (only iphone and osx restore purchases).
+    platform::RuntimePlatform platform = platform::RuntimePlatform::LinuxPlayer;
     int windowWidth = 540; // the window's size in screen units (--window WxH)
     int windowHeight = 960;
     std::string screenshot; // --screenshot FILE: a PNG of the last frame drawn

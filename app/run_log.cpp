@@ -7,6 +7,7 @@
 #include "game/core/panel_manager.h"
 #include "game/level/game_events.h"
 #include "game/services/ad_stand_in_view.h"
+#include "game/services/purchase_stand_in_view.h"
 
 namespace Zentrik {
 namespace {
@@ -58,6 +59,16 @@ RunLog::RunLog(const std::string& path, const engine::World& world) : _out(path,
                                                     line[what == "prompt" ? "unit" : "choice"] = detail;
                                                     Write(line.dump());
                                                 });
+    // The purchase dialog a person was asked, and the answer.
+    Zentrik::PurchaseStandInView::Journal().AddKeyed(RunLogKey(),
+                                                     [this](const std::string& what, const std::string& detail) {
+                                                         nlohmann::ordered_json line;
+                                                         line["frame"] = _world.time().frameCount;
+                                                         line["time"] = _world.time().time;
+                                                         line["purchase"] = what;
+                                                         line[what == "prompt" ? "product" : "choice"] = detail;
+                                                         Write(line.dump());
+                                                     });
 }
 
 bool RunLog::AttachHub() {
@@ -99,6 +110,7 @@ void RunLog::WriteHub(const char* name, nlohmann::ordered_json args) {
 RunLog::~RunLog() {
     if (!_out.is_open()) return;
     Ostrevan::AdStandInView::Journal().RemoveAll(RunLogKey());
+    Zentrik::PurchaseStandInView::Journal().RemoveAll(RunLogKey());
     if (auto* hub = Ostrevan::GameEvents::Instance(); hub && _hubAttached) {
         const auto key = RunLogKey();
         hub->OnGameStart.RemoveAll(key);

@@ -17,6 +17,7 @@
 #include "game/services/banner_status.h"
 #include "game/services/game_system.h"
 #include "game/services/vibration_config.h"
+#include "game/services/iap_shop.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/services/analytics_journal.h"
 #include "platform/services/connectivity.h"
@@ -50,11 +51,21 @@ GameHost::GameHost(GameHostOptions options) : _options(std::move(options)) {
         return platform::AnalyticsStamp{world->time().frameCount, world->time().time};
     });
     platform::SetAnalytics(_journal.get());
+    platform::SetAttribution(_journal.get());
     _ads = std::make_unique<platform::FakeAdService>();
     _ads->ConfigureRun(_options.adFill, _options.consent, _options.videoSeconds);
     _ads->SetPersonAnswers(_options.personAds);
     _ads->SetClock([world] { return platform::AdServiceTime{world->time().frameCount, world->time().unscaledTime}; });
     platform::SetAdMediation(_ads.get());
+    _purchases = std::make_unique<platform::FakeStore>();
+    _purchases->SetEntry(
+        IAPShop::kProductIDNonConsumable,
+        {true, platform::ProductMetadata{"No Ads", "Removes every advertisement", "$1.99", 1.99, "USD"}});
+    _purchases->SetRedeliverOwnedAtInit(true);
+    if (!_options.dataDir.empty()) _purchases->SetOwnedFile(_options.dataDir + "/purchases.json");
+    _purchases->ConfigureRun(_options.purchases);
+    platform::SetPurchasing(_purchases.get());
+    platform::SetCurrentPlatform(_options.platform);
     if (!_options.probeUrl.empty()) {
         _probe = std::make_unique<platform::HttpConnectivityProbe>(
             platform::HttpConnectivityProbe::Settings{_options.probeUrl});
@@ -101,9 +112,13 @@ void GameHost::Shutdown() {
     _world.reset();
     _store->Save();
     platform::SetAnalytics(nullptr);
+    platform::SetAttribution(nullptr);
     _journal.reset();
     platform::SetAdMediation(nullptr);
     _ads.reset();
+    platform::SetPurchasing(nullptr);
+    _purchases.reset();
+    platform::SetCurrentPlatform(platform::RuntimePlatform::LinuxPlayer);
     platform::SetConnectivity(nullptr);
     _probe.reset();
     Ostrevan::GameConfig::SetUrlOverride(std::nullopt);

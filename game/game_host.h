@@ -1,7 +1,8 @@
 // GameHost: one run of the game without a window — the world, the content registry, the scenes, the
-// preference store, the analytics journal, the ad-mediation stand-in, the connectivity probe, the remote
-// configuration's address, the notifications file (<dataDir>/notifications.json) and, for a person, the rating
-// dialog's review service, wired together and booted from the first scene of the build.
+// preference store, the analytics and attribution journal, the ad-mediation and purchase stand-ins, the
+// connectivity probe, the remote configuration's address, the notifications file (<dataDir>/notifications.json)
+// and, for a person, the rating dialog's review service, wired together and booted from the first scene of the
+// build.
 //
 // It owns the on-demand asset loader the level flow loads its levels with. The headless runner is a GameHost
 // stepped N frames; end-to-end tests make one in-process, so they can look
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "platform/services/fake_ad_service.h"
+#include "platform/services/fake_store.h"
 
 namespace engine {
 class World;
@@ -27,7 +29,7 @@ class AssetLoader;
 
 namespace platform {
 class PreferenceStore;
-class AnalyticsService;
+class AnalyticsJournal;
 class ConnectivityService;
 class NotificationsFile;
 class ReviewService;
@@ -52,6 +54,11 @@ struct GameHostOptions {
     // A person answers the stand-in's advertisements (and the store's rating dialog) on screen (a desktop run
     // with a window and no bot).
     bool personAds = false;
+    // How the purchase stand-in answers (a person at the window asks through its dialog), and the platform the
+    // game believes it runs on (only the other phone platform restores purchases). Owned products are kept in
+    // <dataDir>/purchases.json and come back at the next start.
+    platform::StoreAnswer purchases = platform::StoreAnswer::Confirm;
+    platform::RuntimePlatform platform = platform::RuntimePlatform::LinuxPlayer;
     // The public page the connectivity probe checks; "" runs without a probe (never connected).
     std::string probeUrl = "";
     // The remote configuration's address in place of the configured one; "" fetches nothing (the default, so
@@ -77,6 +84,8 @@ public:
     platform::PreferenceStore& store() { return *_store; }
     // The run's ad-mediation stand-in.
     platform::FakeAdService& ads() { return *_ads; }
+    // The run's purchase stand-in.
+    platform::FakeStore& purchases() { return *_purchases; }
 
 private:
     GameHostOptions _options;
@@ -86,8 +95,9 @@ private:
     std::unique_ptr<engine::AssetLoader> _loader;
     std::unique_ptr<platform::PreferenceStore> _ownedStore;
     platform::PreferenceStore* _store = nullptr;
-    std::unique_ptr<platform::AnalyticsService> _journal;
+    std::unique_ptr<platform::AnalyticsJournal> _journal;
     std::unique_ptr<platform::FakeAdService> _ads;
+    std::unique_ptr<platform::FakeStore> _purchases;
     std::unique_ptr<platform::ConnectivityService> _probe;
     std::unique_ptr<platform::NotificationsFile> _notifications;
     std::unique_ptr<platform::ReviewService> _review;

@@ -19,6 +19,7 @@
 #include "game/core/panel.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
+#include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
@@ -267,6 +268,11 @@ void TestBot::Update() {
     const auto panel = static_cast<PanelId>(ui->CurrentPanelId());
     switch (panel) {
         case PanelId::GameStart:
+            if (_options.buyNoAds && !_buyTapped && Modules::Saves::Saves::PurchaseNoAds().Value() != 1 &&
+                TapOnCurrentPanel("BuyButton")) {
+                _buyTapped = !_actions.empty() && _actions.back() == "click 9/BuyButton";
+                break;
+            }
             if (_options.visitBase && _baseVisit == BaseVisit::Pending)
                 TapOnCurrentPanel("BaseButton");
             else

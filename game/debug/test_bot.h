@@ -16,6 +16,8 @@
 // With visitBase it first visits the base: it taps the start panel's "BaseButton", then, clickDelay apart, each spot
 // button it can pay for (waiting out every fill), and once none can be paid leaves by the diorama's continue button
 // when it shows, else by the panel's "BackButton"; then it plays as usual.
+// With buyNoAds it first taps the no-ads card's buy button on the start panel, once a run, while the purchase is
+// not owned (the purchase stand-in answers as the run says; the bot does not wait for it).
 // With holdFire it never taps at an enemy and never plays the test hook: it waits for the enemies to reach the
 // player (or a hostage) and gives up on the lose panel, so every level with walking enemies is lost by contact.
 // Create it after the host booted; call Update after every frame. Main thread.
@@ -47,6 +49,7 @@ struct TestBotOptions {
     float clickDelay = 0.3f;   // real seconds between a button becoming clickable and the tap
     bool holdFire = false;     // tap to play, never fire, give up when the enemies end the attempt
     bool visitBase = false;    // build what the hammers pay for in the base before the first run
+    bool buyNoAds = false;     // tap the no-ads card's buy button once before the first play
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
@@ -104,6 +107,7 @@ private:
     int _tapsOnClickable = 0;
     bool _winPending = false;
     int _activations = 0;
+    bool _buyTapped = false;
     bool _watching = false; // the revive's video is playing: the lose panel stays, the bot waits
     enum class BaseVisit { Pending, Inside, Done };
     BaseVisit _baseVisit = BaseVisit::Pending;

@@ -7,11 +7,13 @@
 #include "game/services/advertising.h"
 #include "game/services/apps_flyer_manager.h"
 #include "game/services/banner_status.h"
+#include "game/services/iap_shop.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
 #include "game/services/notifications_controller.h"
 #include "game/services/rate_us.h"
 #include "game/services/review_dialog_view.h"
+#include "game/services/purchase_stand_in_view.h"
 #include "game/services/rewarded_ads_ability_control.h"
 #include "game/services/settings_buttons.h"
 #include "game/services/tracking_managers.h"
@@ -72,6 +74,8 @@ void RegisterServicesTypes(engine::Registry& registry) {
     RegisterSettingsTypes(registry);
     RegisterTrackingTypes(registry);
     RegisterReviewDialogTypes(registry);
+    Zentrik::RegisterPurchaseTypes(registry);
+    Zentrik::RegisterPurchaseStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
     GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);

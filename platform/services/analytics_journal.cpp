@@ -65,6 +65,29 @@ void AnalyticsJournal::Flush() {
     if (_out.is_open()) _out.flush();
 }
 
+void AnalyticsJournal::SendEvent(const std::string& name, const AttributionValues& values) {
+    AnalyticsStamp stamp = _clock ? _clock() : AnalyticsStamp{};
+    nlohmann::ordered_json line;
+    line["frame"] = stamp.frame;
+    line["time"] = stamp.time;
+    line["attribution"] = name;
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : values) object[key] = value;
+    line["values"] = object;
+    Write(line.dump());
+    if (_out.is_open()) _out.flush();
+}
+
+void AnalyticsJournal::SendEvent(const std::string& name) {
+    AnalyticsStamp stamp = _clock ? _clock() : AnalyticsStamp{};
+    nlohmann::ordered_json line;
+    line["frame"] = stamp.frame;
+    line["time"] = stamp.time;
+    line["attribution"] = name;
+    Write(line.dump());
+    if (_out.is_open()) _out.flush();
+}
+
 void AnalyticsJournal::Write(const std::string& line) {
     if (_out.is_open()) _out << line << '\n';
 }
