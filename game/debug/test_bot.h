@@ -1,6 +1,7 @@
 // TestBot: a scripted player for headless runs and end-to-end tests. It taps to play, clears the stations, takes
 // the continue buttons of the result panels and stops after a number of level results.
 //
+// While the loading screen is up it waits, and taps Accept on the consent popup when it shows.
 // It fights as a player does, through touches only: every tapInterval seconds of game time it taps the screen point
 // of an activated enemy that is still alive (the first one the touch ray would reach), and the controller fires a
 // burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook,
@@ -26,8 +27,9 @@
 #include "engine/runtime/ref.h"
 
 namespace engine {
+class Button;
 class World;
-}
+} // namespace engine
 
 namespace Modules::UI {
 class UI;
@@ -77,6 +79,12 @@ private:
     void Attach();
     void OnRunStarted();
     bool TapOnCurrentPanel(const std::string& buttonName);
+    // Taps the button once it has been clickable for clickDelay (and again after as long, up to a limit).
+    void TapWhenClickable(engine::Button& button, const std::string& id);
+    // While the loading screen is up: accepts the consent popup when it asks; true while the screen stays.
+    bool WaitOnLoadingScreen();
+    // Whether the screen point lies on a button of the current panel.
+    bool OverAButton(engine::Vector2 screenPoint) const;
     void Fight();
     void Tap(engine::Vector2 screenPoint);
     engine::Vector3 AimPoint(EnemyPuppet& enemy) const;

@@ -9,6 +9,7 @@
 #include "game/services/banner_status.h"
 #include "game/services/load_async_scene.h"
 #include "game/services/load_banner.h"
+#include "game/services/privacy_policy.h"
 #include "game/services/rewarded_ads_ability_control.h"
 
 namespace Modules::Advertising {
@@ -64,6 +65,7 @@ void RegisterServicesTypes(engine::Registry& registry) {
     RegisterAdStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
+    RegisterPrivacyPolicyTypes(registry);
     GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);
 }
 
