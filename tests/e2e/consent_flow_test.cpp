@@ -114,4 +114,18 @@ TEST_F(ConsentFlowTest, AFirstStartWaitsForAcceptAndTheNextStartAsksNothing) {
     }
 }
 
+// The headless runner's bot on a fresh folder where consent applies: it accepts as a player does and plays on.
+TEST_F(ConsentFlowTest, TheBotAcceptsTheConsentAndPlaysALevel) {
+    const int code =
+        zentrik_e2e::RunGame({"--headless", "--assets", ZENTRIK_ASSETS_DIR, "--data-dir", data.Path(), "--bot",
+                              "--levels", "1", "--seed", "11", "--consent", "applies", "--frames", "20000"},
+                             data.File("output.txt"));
+    EXPECT_EQ(code, 0) << zentrik_e2e::ReadFile(data.File("output.txt"));
+    const auto lines = NewJournalLines();
+    EXPECT_EQ(LoadingSteps(lines), (std::vector<std::string>{"02_loading 1", "02_1_GDPR 1", "02_2_GDPR_accept 1"}));
+    int finished = 0;
+    for (const auto& line : lines) finished += line.value("name", "") == "level_finish" ? 1 : 0;
+    EXPECT_EQ(finished, 1);
+}
+
 } // namespace

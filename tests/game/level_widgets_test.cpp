@@ -275,6 +275,21 @@ TEST_F(LevelWidgetsTest, TheReplayButtonPutsAFreshCopyInPlaceAndStartsItAgain) {
     EXPECT_EQ(starts, std::vector<Ostrevan::LevelType>{Ostrevan::LevelType::Normal});
 }
 
+TEST_F(LevelWidgetsTest, ThePathsDebugButtonsEmitTheirEvents) {
+    StartRun();
+    engine::GameObject* add = world->CreateGameObject("AddEnemySpawn");
+    add->AddComponent<engine::Button>();
+    add->AddComponent<Zentrik::AddEnemySpawn>();
+    engine::GameObject* next = world->CreateGameObject("NextPointSpawn");
+    next->AddComponent<engine::Button>();
+    next->AddComponent<Zentrik::NextPointSpawn>();
+    world->Step(kFrame);
+    emitted.clear();
+    ASSERT_TRUE(add->GetComponent<engine::Button>()->Click());
+    ASSERT_TRUE(next->GetComponent<engine::Button>()->Click());
+    EXPECT_EQ(emitted, (Strings{Names::ADD_ENEMY_ON_SPAWN, Names::PLAYER_NEXT_POINT_SPAWN}));
+}
+
 TEST_F(LevelWidgetsTest, GameManagerReadsItsWeaponCatalogue) {
     engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
     StartRun();
