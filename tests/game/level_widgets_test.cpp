@@ -128,6 +128,8 @@ TEST_F(LevelWidgetsTest, TheKillBarCreepsToItsShareAndARevivalLowersOnlyTheTarge
 
 TEST_F(LevelWidgetsTest, ABarWithoutEnemiesStaysEmpty) {
     Boot();
+    ASSERT_TRUE(StepUntilLoaded());
+    StepFrames(2); // the level has announced itself
     Zentrik::LevelProgressBar* bar = MakeBar();
     bar->Init(0);
     EventManager::EmitEvent(Names::ON_KILL_ENEMY);
@@ -346,6 +348,9 @@ TEST_F(LeaveButtonTest, LeavingSkipsTheInterstitialUpToTheThresholdAndThenRunsIn
             rig.analytics.Clear();
             ASSERT_TRUE(button->Click());
             button->Click(); // a second tap: the panel is gone, or the ad is on screen
+            if (levelsDone > 2) {
+                EXPECT_EQ(log, Strings{}) << "nothing goes on while the advertisement is up";
+            }
             rig.RunFor(2.0);
             std::string placement;
             for (const auto& e : rig.analytics.Entries()) {
