@@ -268,6 +268,10 @@ TEST_F(LevelWidgetsTest, TheReplayButtonPutsAFreshCopyInPlaceAndStartsItAgain) {
         emitted.push_back("OnGameStart");
     });
     world->Step(kFrame);
+    if constexpr (!engine::Application::kDevelopmentBuild) {
+        EXPECT_FALSE(button->gameObject()->activeSelf()) << "a development aid only";
+        return;
+    }
     ASSERT_TRUE(button->gameObject()->activeSelf()) << "a development build keeps it";
     emitted.clear();
     ASSERT_TRUE(button->Click());
