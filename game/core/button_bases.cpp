@@ -17,7 +17,9 @@ void ButtonClickHandler::Awake() {
 
 namespace MyUtilites {
 
-void BaseButton::Start() {
+void BaseButton::Start() { FindButton(); }
+
+void BaseButton::FindButton() {
     engine::Button* found = GetComponent<engine::Button>();
     if (!found) found = gameObject()->GetComponentInChildren<engine::Button>(true);
     _button = found;

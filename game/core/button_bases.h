@@ -41,6 +41,8 @@ public:
 protected:
     // The button found at start, or null.
     engine::Button* button() const { return _button.Get(); }
+    // Finds the button now, as Start does (for a subclass that needs it when it wakes).
+    void FindButton();
 
 private:
     friend struct CoreReflection;

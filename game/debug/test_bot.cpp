@@ -28,6 +28,7 @@
 #include "game/meta/location_navigation.h"
 #include "game/path/path_manager.h"
 #include "game/path/spawn_point.h"
+#include "game/level/progress_loading.h"
 
 namespace Zentrik {
 namespace {
@@ -104,37 +105,66 @@ bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
             if (panel->Id() != current) continue;
             for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
                 if (button->gameObject()->name() != buttonName || !button->interactable) continue;
-                // A button counts as clickable from the first frame the bot sees it so; the tap comes later,
-                // as a person's would, and again only after as long a pause if the first did not take.
-                const std::string id = std::to_string(current) + "/" + buttonName;
-                if (_clickable != id) {
-                    _clickable = id;
-                    _clickableSince = _world.time().unscaledTime;
-                    _tapsOnClickable = 0;
-                    return true;
-                }
-                // A press seen between two taps shows they take, even when the panel stays (a video plays).
-                if (button->pressed) _tapsOnClickable = 0;
-                if (_tapsOnClickable > kMaxTapsOnAButton ||
-                    _world.time().unscaledTime - _clickableSince < _options.clickDelay)
-                    return true;
-                _clickableSince = _world.time().unscaledTime;
-                const engine::ScreenRect rect = engine::ScreenRectOf(*button->gameObject());
-                if (++_tapsOnClickable > kMaxTapsOnAButton || rect.width <= 0.0f || rect.height <= 0.0f) {
-                    _tapsOnClickable = kMaxTapsOnAButton + 1;
-                    _actions.push_back("cannot press " + id);
-                    engine::Debug::LogError("Test bot: a tap on the button '" + buttonName + "' of panel " +
-                                            std::to_string(current) + " does not press it; the bot leaves it");
-                    return true;
-                }
-                _actions.push_back("click " + id);
-                // A revive plays its video behind the panel, which stays until it has paid.
-                if (buttonName == "ReviveButton") _watching = true;
-                Tap(engine::RectCenter(rect));
+                TapWhenClickable(*button, std::to_string(current) + "/" + buttonName);
                 return true;
             }
         }
     }
+    return false;
+}
+
+void TestBot::TapWhenClickable(engine::Button& button, const std::string& id) {
+    // A button counts as clickable from the first frame the bot sees it so; the tap comes later, as a person's
+    // would, and again only after as long a pause if the first did not take.
+    if (_clickable != id) {
+        _clickable = id;
+        _clickableSince = _world.time().unscaledTime;
+        _tapsOnClickable = 0;
+        return;
+    }
+    // A press seen between two taps shows they take, even when the panel stays (a video plays).
+    if (button.pressed) _tapsOnClickable = 0;
+    if (_tapsOnClickable > kMaxTapsOnAButton || _world.time().unscaledTime - _clickableSince < _options.clickDelay)
+        return;
+    _clickableSince = _world.time().unscaledTime;
+    const engine::ScreenRect rect = engine::ScreenRectOf(*button.gameObject());
+    if (++_tapsOnClickable > kMaxTapsOnAButton || rect.width <= 0.0f || rect.height <= 0.0f) {
+        _tapsOnClickable = kMaxTapsOnAButton + 1;
+        _actions.push_back("cannot press " + id);
+        engine::Debug::LogError("Test bot: a tap on the button '" + id + "' does not press it; the bot leaves it");
+        return;
+    }
+    _actions.push_back("click " + id);
+    // A revive plays its video behind the panel, which stays until it has paid.
+    if (button.gameObject()->name() == "ReviveButton") _watching = true;
+    Tap(engine::RectCenter(rect));
+}
+
+bool TestBot::WaitOnLoadingScreen() {
+    const ProgressLoading* screen = _world.FindObjectOfType<ProgressLoading>();
+    if (!screen) return false;
+    // The consent popup asks for an answer: a player accepts.
+    for (auto* button : screen->gameObject()->GetComponentsInChildren<engine::Button>())
+        if (button->gameObject()->name() == "AcceptButton" && button->interactable) {
+            TapWhenClickable(*button, "loading/AcceptButton");
+            break;
+        }
+    return true;
+}
+
+bool TestBot::OverAButton(engine::Vector2 screenPoint) const {
+    auto* ui = Modules::UI::UI::Instance();
+    if (!ui) return false;
+    for (engine::GameObject* root : _world.AllRoots())
+        for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>()) {
+            if (panel->Id() != ui->CurrentPanelId()) continue;
+            for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
+                const engine::ScreenRect rect = engine::ScreenRectOf(*button->gameObject());
+                if (screenPoint.x >= rect.x && screenPoint.x <= rect.x + rect.width && screenPoint.y >= rect.y &&
+                    screenPoint.y <= rect.y + rect.height)
+                    return true;
+            }
+        }
     return false;
 }
 
@@ -203,6 +233,8 @@ void TestBot::Fight() {
         const engine::Vector3 onScreen = camera->WorldToScreenPoint(point);
         if (onScreen.z <= 0.0f || onScreen.x < 0.0f || onScreen.x > width || onScreen.y < 0.0f || onScreen.y > height)
             continue;
+        // A player does not fire through the panel's own buttons (the leave button would leave the level).
+        if (OverAButton(engine::Vector2(onScreen.x, onScreen.y))) continue;
         const engine::Vector3 to = point - eye;
         engine::RaycastHit hit;
         const bool seen = engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.transform &&
@@ -262,6 +294,7 @@ void TestBot::VisitBase() {
 void TestBot::Update() {
     if (!_attached) Attach();
     if (!_attached || Done()) return;
+    if (WaitOnLoadingScreen()) return;
     auto* ui = Modules::UI::UI::Instance();
     if (!ui) return;
     using Ostrevan::PanelId;

@@ -1,14 +1,16 @@
 // TestBot: a scripted player for headless runs and end-to-end tests. It taps to play, clears the stations, takes
 // the continue buttons of the result panels and stops after a number of level results.
 //
+// While the loading screen is up it waits, and taps Accept on the consent popup when it shows.
 // It fights as a player does, through touches only: every tapInterval seconds of game time it taps the screen point
-// of an activated enemy that is still alive (the first one the touch ray would reach), and the controller fires a
-// burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook,
-// until enemies can reach the player) and revives on the lose panel; it wins that fight, then at the next one emits
-// "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart are played (a level with a single
-// fight is won after the revive; when the revive button is not interactable, no video being ready, it gives up,
-// but it waits while the video of its own revive plays). A level result is a win, counted when its chain of panels
-// has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their object names
+// of an activated enemy that is still alive (the first one the touch ray would reach, and never one behind a button
+// of the panel), and the controller fires a burst there. Every loseEvery-th level run it loses instead: at the first
+// fight it emits "DEFEATE" (a test hook, until enemies can reach the player) and revives on the lose panel; it wins
+// that fight, then at the next one emits "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart
+// are played (a level with a single fight is won after the revive; when the revive button is not interactable, no video
+// being ready, it gives up, but it waits while the video of its own revive plays). A level result is a win, counted
+// when its chain of panels has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their
+// object names
 // ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and pressed clickDelay
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
 // a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
@@ -31,8 +33,9 @@
 #include "engine/runtime/ref.h"
 
 namespace engine {
+class Button;
 class World;
-}
+} // namespace engine
 
 namespace Modules::UI {
 class UI;
@@ -85,6 +88,12 @@ private:
     void OnRunStarted();
     bool TapOnCurrentPanel(const std::string& buttonName);
     void VisitBase();
+    // Taps the button once it has been clickable for clickDelay (and again after as long, up to a limit).
+    void TapWhenClickable(engine::Button& button, const std::string& id);
+    // While the loading screen is up: accepts the consent popup when it asks; true while the screen stays.
+    bool WaitOnLoadingScreen();
+    // Whether the screen point lies on a button of the current panel.
+    bool OverAButton(engine::Vector2 screenPoint) const;
     void Fight();
     void Tap(engine::Vector2 screenPoint);
     engine::Vector3 AimPoint(EnemyPuppet& enemy) const;

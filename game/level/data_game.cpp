@@ -13,16 +13,24 @@ DataGame* DataGame::Instance() { return _instance.Get(); }
 
 void DataGame::Awake() {
     if (!_instance.Claim(this)) return;
-    if (!_weaponsData.empty()) {
-        std::string error;
-        auto catalogue = Modules::Store::StorePageSettings::LoadFile(
-            engine::Application::assetsPath() + "/" + _weaponsData.path, &error);
-        if (catalogue)
-            SetCatalogue(std::move(*catalogue));
-        else
-            // The stored weapons, the rewrite of start-up and every weapon read depend on the catalogue.
-            engine::Application::Stop("DataGame on '" + gameObject()->name() + "': _weaponsData: " + error);
+    // The stored weapons, the rewrite of start-up and every weapon read depend on the catalogue.
+    Modules::Store::StorePageSettings catalogue;
+    if (LoadCatalogueOrStop(_weaponsData, "DataGame on '" + gameObject()->name() + "': _weaponsData", catalogue))
+        SetCatalogue(std::move(catalogue));
+}
+
+bool LoadCatalogueOrStop(const engine::AssetRef& file, const std::string& ownerAndField,
+                         Modules::Store::StorePageSettings& out) {
+    if (file.empty()) return false;
+    std::string error;
+    auto catalogue =
+        Modules::Store::StorePageSettings::LoadFile(engine::Application::assetsPath() + "/" + file.path, &error);
+    if (!catalogue) {
+        engine::Application::Stop(ownerAndField + ": " + error);
+        return false;
     }
+    out = std::move(*catalogue);
+    return true;
 }
 
 void DataGame::SetCatalogue(Modules::Store::StorePageSettings catalogue) {

@@ -59,4 +59,9 @@ private:
     std::vector<const Modules::Store::IWeaponSettings*> _page;
 };
 
+// Reads the catalogue file (relative to the assets folder) into out; a file that does not load stops the run,
+// naming owner and field, and gives false. An empty reference reads nothing and gives false.
+bool LoadCatalogueOrStop(const engine::AssetRef& file, const std::string& ownerAndField,
+                         Modules::Store::StorePageSettings& out);
+
 } // namespace Ostrevan

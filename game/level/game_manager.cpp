@@ -4,6 +4,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
+#include "game/level/data_game.h"
 #include "game/level/level.h"
 #include "game/services/analytics_adapter.h"
 #include "game/services/game_system.h"
@@ -55,6 +56,7 @@ bool GameManager::IsCheckInternetConnectionHttpRequest() const { return Ostrevan
 
 void GameManager::Awake() {
     if (!_instance.Claim(this, engine::Duplicate::DestroyNow)) return;
+    Ostrevan::LoadCatalogueOrStop(_skins, "GameManager on '" + gameObject()->name() + "': _skins", _catalogue);
     Ostrevan::AnalyticsAdapter::SetLevelSource(this, [this] {
         return Ostrevan::AnalyticsLevelInfo{LevelName, LevelType, IsRandom};
     });

@@ -1,4 +1,5 @@
-// GameManager: the current level's name, type name and origin for the analytics, and the connectivity check.
+// GameManager: the current level's name, type name and origin for the analytics, the weapon catalogue Skins read
+// by the offers, and the connectivity check.
 //
 // While it is the registered manager it is the analytics' level source (AnalyticsAdapter::SetLevelSource).
 // The scene manager calls GetLevelName after each instantiation and sets IsRandom. At the first "LEVEL_DID_LOAD"
@@ -7,9 +8,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "engine/assets/asset_file.h"
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/singleton.h"
+#include "game/store/store_page_settings.h"
 
 namespace Zentrik {
 
@@ -29,6 +33,11 @@ public:
     // "Normal", "Bonus" or "Boss".
     std::string LevelType;
 
+    // The weapon catalogue read from _skins when the manager wakes (empty without one; a file that does not load
+    // stops the run).
+    const Modules::Store::StorePageSettings& Skins() const { return _catalogue; }
+    void SetSkins(engine::AssetRef file) { _skins = std::move(file); }
+
     // Remembers the level's name and type name.
     void GetLevelName(const Level* level);
     // The latest connectivity check; never waits for the network (a fresh check is asked in the background).
@@ -44,6 +53,9 @@ private:
     void OnLevelDidLoad();
 
     static engine::SingletonSlot<GameManager> _instance;
+
+    engine::AssetRef _skins;
+    Modules::Store::StorePageSettings _catalogue;
 };
 
 // A level object's name up to its first "(" (the whole name when it has none).

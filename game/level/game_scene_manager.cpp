@@ -17,6 +17,7 @@
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
+#include "game/level/level_progress_bar.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/analytics_adapter.h"
 #include "game/services/game_system.h"
@@ -153,8 +154,10 @@ void GameSceneManager::ShowLevel() {
 
 // ---- listeners ----
 
+void GameSceneManager::SetLevelProgressBar(Zentrik::LevelProgressBar* bar) { _levelProgressBar = bar; }
+
 void GameSceneManager::OnDidLevel() {
-    // The kill progress bar of the in-level panel registers here once it exists; until then there is none to clear.
+    if (Zentrik::LevelProgressBar* bar = _levelProgressBar.Get()) bar->CleareData();
 }
 
 void GameSceneManager::LoadNextLevel() {

@@ -40,6 +40,7 @@ class EventData;
 namespace Zentrik {
 
 class CameraManager;
+class LevelProgressBar;
 
 class GameSceneManager : public engine::Behaviour {
 public:
@@ -60,6 +61,9 @@ public:
     engine::Camera* MainCamera() const { return _mainCamera.Get(); }
     Zentrik::CameraManager* CameraManager() const { return _cameraManager.Get(); }
     engine::GameObject* SceneLight() const { return _sceneLight.Get(); }
+    // The level's kill progress bar while it is enabled, or null; the bar sets itself.
+    Zentrik::LevelProgressBar* LevelProgressBar() const { return _levelProgressBar.Get(); }
+    void SetLevelProgressBar(Zentrik::LevelProgressBar* bar);
     // Coins earned in the current level.
     float Cash() const { return _cash; }
     // Bullets and bullet holes alive, oldest first (filled by the projectiles).
@@ -147,6 +151,7 @@ private:
     int _runOnCount = 0;
     engine::Ref<engine::Camera> _mainCamera;
     engine::Ref<Zentrik::CameraManager> _cameraManager;
+    engine::Ref<Zentrik::LevelProgressBar> _levelProgressBar;
     engine::Ref<engine::GameObject> _sceneLight;
     // Level list files: {"levels": ["levels/<name>.json", ...]}.
     engine::AssetRef firstListLevels;

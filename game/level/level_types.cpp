@@ -14,7 +14,11 @@
 #include "game/level/initialize.h"
 #include "game/level/level.h"
 #include "game/level/progress_bar.h"
+#include "game/level/level_buttons.h"
+#include "game/level/level_progress_bar.h"
+#include "game/level/progress_loading.h"
 #include "game/level/rewrite_weapon_save.h"
+#include "game/level/tap_panels.h"
 
 namespace Ostrevan {
 struct LevelReflection {
@@ -46,7 +50,29 @@ struct LevelReflection {
                 .Value("Bonus", Ostrevan::LevelType::Bonus)
                 .Value("Boss", Ostrevan::LevelType::Boss);
         r.Component<Level>("Level").Field("_typeLevel", &Level::_typeLevel);
-        r.Component<GameManager>("GameManager");
+        r.Component<GameManager>("GameManager").Field("_skins", &GameManager::_skins);
+        r.Component<ProgressLoading>("ProgressLoading")
+            .Field("_approximatelyTimeLoad", &ProgressLoading::_approximatelyTimeLoad)
+            .Field("_maxLoad", &ProgressLoading::_maxLoad)
+            .Field("_image", &ProgressLoading::_image)
+            .Field("_parentCanvas", &ProgressLoading::_parentCanvas)
+            .Field("_privacyPolicy", &ProgressLoading::_privacyPolicy);
+        r.Component<TapToPlay>("TapToPlay");
+        r.Component<TapToContinue>("TapToContinue");
+        r.Component<TapToRestart>("TapToRestart")
+
+            .Field("_delayHadeGame", &TapToRestart::_delayHadeGame)
+            .Field("_back", &TapToRestart::_back)
+            .Field("_textTheEnd", &TapToRestart::_textTheEnd);
+        r.Component<RefreshLevel>("RefreshLevel");
+        r.Component<RestartLevel>("RestartLevel");
+        r.Component<LevelText>("LevelText").Field("_textLevel", &LevelText::_textLevel);
+        r.Component<AddEnemySpawn>("AddEnemySpawn");
+        r.Component<NextPointSpawn>("NextPointSpawn");
+        r.Component<LevelProgressBar>("LevelProgressBar")
+            .Field("_imageProgressbar", &LevelProgressBar::_imageProgressbar)
+            .Field("_prevLevel", &LevelProgressBar::_prevLevel)
+            .Field("_nextLevel", &LevelProgressBar::_nextLevel);
         r.Component<CameraManager>("CameraManager")
             .Field("_curveSpeed", &CameraManager::_curveSpeed)
             .Field("_target", &CameraManager::_target)

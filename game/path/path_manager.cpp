@@ -12,6 +12,7 @@
 #include "game/enemies/hostage.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/level_progress_bar.h"
 #include "game/path/do_chaine.h"
 #include "game/path/patrul_points.h"
 #include "game/path/spawn_point.h"
@@ -174,9 +175,20 @@ void PathManager::TapToPlay() {
 }
 
 engine::Routine PathManager::WaitLevelProgressBar() {
-    // The scene manager has no level progress bar to offer, so the bar is never set up here; the walk itself
-    // never waits for it.
-    while (true) co_await engine::NextFrame();
+    // The bar registers when the in-level panel shows it, which may be after the walk began; the walk never
+    // waits for it.
+    while (true) {
+        const GameSceneManager* scene = GameSceneManager::Instance();
+        if (LevelProgressBar* bar = scene ? scene->LevelProgressBar() : nullptr) {
+            int enemies = 0;
+            for (int i = 0; i < StationCount(); ++i)
+                if (const SpawnPoint* station = Station(i)) enemies += static_cast<int>(station->Enemys().size());
+            bar->CleareData();
+            bar->Init(enemies);
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
 }
 
 void PathManager::GoNextSpawnPoint() {
@@ -267,6 +279,7 @@ engine::Routine PathManager::WinDelay() {
     EventManager::EmitEvent(Names::MISSION_END);
     co_await engine::WaitForSeconds(TIME_DELAY_WIN_SCREEN);
     const GameSceneManager* scene = GameSceneManager::Instance();
+    if (LevelProgressBar* bar = scene ? scene->LevelProgressBar() : nullptr) bar->CleareData();
     const Ostrevan::LevelType type = scene ? scene->LevelType() : Ostrevan::LevelType::Normal;
     // A level lost in the meantime drops the win; its revive starts the delay again.
     if (auto* hub = Ostrevan::GameEvents::Instance()) _winRaised = hub->RaiseGameWin(type);

@@ -5,12 +5,14 @@
 // It sits on the level's path object next to an engine::BezierPath; the stations (SpawnPoint) are the first
 // min(children, anchors) children of that object, station i at anchor i. At start every station spawns its
 // enemies (and gets an empty DoChaine when it has none), the patrol routes of the level's PatrulPoints are applied
-// and the player is placed at the first anchor. "TAP_TO_PLAY" starts the walk; after the last station it waits
-// timeDelayWin, emits "MISSION_END", waits TIME_DELAY_WIN_SCREEN and raises GameEvents::OnGameWin with the level's
-// type. "KILL_HOSTAGE" stops every walk, "LEVEL_RECOVER" rebuilds the current fight after a revive, "DEFEATE"
-// freezes the current station. A level lost after its last fight (while walking to the finish or during the win
-// delay) has its win dropped by the hub; a revive then resumes the finish, so the win comes again. Lives and dies with
-// its level. Main thread only; never move the path object while the player walks (the legs read the sampled path).
+// and the player is placed at the first anchor. "TAP_TO_PLAY" starts the walk, and sets up the scene manager's
+// level progress bar with the level's enemy count as soon as there is one (the walk does not wait for it); after
+// the last station it waits timeDelayWin, emits "MISSION_END", waits TIME_DELAY_WIN_SCREEN, clears the bar and
+// raises GameEvents::OnGameWin with the level's type. "KILL_HOSTAGE" stops every walk, "LEVEL_RECOVER" rebuilds the
+// current fight after a revive, "DEFEATE" freezes the current station. A level lost after its last fight (while walking
+// to the finish or during the win delay) has its win dropped by the hub; a revive then resumes the finish, so the win
+// comes again. Lives and dies with its level. Main thread only; never move the path object while the player walks (the
+// legs read the sampled path).
 #pragma once
 
 #include <vector>

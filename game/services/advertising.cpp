@@ -50,6 +50,8 @@ void Advertising::AddConsentListener(const engine::ListenerKey& key, ConsentList
 
 void Advertising::RemoveConsentListener(const engine::ListenerKey& key) { ConsentListeners().Remove(key); }
 
+void Advertising::SetUserConsentGiven() { platform::AdMediation().SetHasUserConsent(true); }
+
 void Advertising::SetMonotonicClock(MonotonicClock clock) { ClockSlot() = std::move(clock); }
 
 double Advertising::Now() {

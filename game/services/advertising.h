@@ -80,6 +80,8 @@ public:
     static void AddConsentListener(const engine::ListenerKey& key, ConsentListener listener,
                                    std::weak_ptr<engine::LifeToken> life = {});
     static void RemoveConsentListener(const engine::ListenerKey& key);
+    // Tells the service that the user has given the privacy consent (the consent popup's Accept).
+    static void SetUserConsentGiven();
 
     // Shows a rewarded video; callback runs once the paid video has closed, never when it is not ready (a load
     // is started then), closed early or fails. A request while a video is on screen is ignored, callback and

@@ -14,6 +14,7 @@
 #include "game/services/rate_us.h"
 #include "game/services/review_dialog_view.h"
 #include "game/services/purchase_stand_in_view.h"
+#include "game/services/privacy_policy.h"
 #include "game/services/rewarded_ads_ability_control.h"
 #include "game/services/settings_buttons.h"
 #include "game/services/tracking_managers.h"
@@ -78,6 +79,7 @@ void RegisterServicesTypes(engine::Registry& registry) {
     Zentrik::RegisterPurchaseStandInTypes(registry);
     registry.Polymorphic<ISequence, LoadBanner>("LoadBanner");
     registry.Component<::LoadAsyncScene>("LoadAsyncScene");
+    RegisterPrivacyPolicyTypes(registry);
     GameConfig::SetCooldownTarget(&WriteInterstitialCooldown);
 }
 

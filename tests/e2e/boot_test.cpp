@@ -211,6 +211,8 @@ TEST_F(BootTest, FirstStartSendsTheFunnelStoresTheDefaultsAndHandsOverOnce) {
         {{"name", "Notification"}, {"params", {{"NotificationSetting", "True"}}}},
         {{"name", "technical"}, {"params", {{"step_name", "01_initialize"}, {"first_start", 1}}}},
         {{"flush", true}},
+        {{"name", "technical"}, {"params", {{"step_name", "02_loading"}, {"first_start", 1}}}},
+        {{"flush", true}},
         {{"name", "technical"}, {"params", {{"step_name", "03_game_scene_load"}, {"first_start", 1}}}},
         {{"flush", true}},
     };
@@ -235,7 +237,7 @@ TEST_F(BootTest, FirstStartSendsTheFunnelStoresTheDefaultsAndHandsOverOnce) {
     // The manager appears when the game scene has loaded (at the end of a frame); the hand-over, checking once
     // per frame, calls RunOn in the next frame, and never again.
     ASSERT_GT(first.managerFrame, 0) << "the game scene never came up";
-    EXPECT_EQ(first.journal[4]["frame"], first.managerFrame) << "the manager reports the scene load as it wakes";
+    EXPECT_EQ(first.journal[6]["frame"], first.managerFrame) << "the manager reports the scene load as it wakes";
     EXPECT_EQ(first.runOnFrame, first.managerFrame + 1);
     EXPECT_EQ(first.maxRunOnCount, 1);
 }

@@ -19,6 +19,7 @@
 #include "game/game_host.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/progress_loading.h"
 
 namespace {
 
@@ -61,8 +62,11 @@ TEST_P(InterfaceTaps, TheStartButtonTakesATapOnItsRectangleAndTheGameTakesTheRes
     engine::ScriptedInput& script = engine::InputSystem::Of(world).scripted();
     script.ScreenSize(width, height);
     const int startPanel = static_cast<int>(Ostrevan::PanelId::GameStart);
-    for (int i = 0; i < 600 && CurrentPanel() != startPanel; ++i) host.Step(kDt);
+    // A player waits for the loading screen to go.
+    const auto loading = [&world] { return world.FindObjectOfType<Zentrik::ProgressLoading>() != nullptr; };
+    for (int i = 0; i < 600 && (CurrentPanel() != startPanel || loading()); ++i) host.Step(kDt);
     ASSERT_EQ(CurrentPanel(), startPanel);
+    ASSERT_FALSE(loading());
     ASSERT_EQ(engine::Screen::width(), width);
     ExpectStartPanelDrawn(world, width, height);
     int starts = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -422,6 +423,29 @@ TEST_F(LevelContentTest, EveryListedLevelLoadsAndIsPlayableOnItsPath) {
 
 // A fault inside a file the level names (an enemy template, the rig) shows when the level is read or built; the
 // error names the level file's own place for it, then the named file's, never a path of the compiled tree.
+// Floor pieces that follow each other along the path meet or overlap: an enemy over a seam, however thin, would
+// find no ground below its pelvis and die of a fall.
+TEST_F(LevelContentTest, TheFloorPiecesOfEveryLevelLeaveNoSeamBetweenThem) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZENTRIK_ASSETS_DIR) + "/levels")) {
+        if (entry.path().extension() != ".json") continue;
+        const json level = ReadAsset("levels/" + entry.path().filename().string());
+        if (!level.is_object() || !level.contains("floors")) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const json& floors = level.at("floors");
+        for (const json& a : floors)
+            for (const json& b : floors) {
+                const float aEnd = a.at("position")[2].get<float>() + a.at("size")[2].get<float>() / 2.0f;
+                const float bStart = b.at("position")[2].get<float>() - b.at("size")[2].get<float>() / 2.0f;
+                const bool sideBySide =
+                    std::abs(a.at("position")[0].get<float>() - b.at("position")[0].get<float>()) < 0.5f;
+                // A piece that starts within 10 cm after another one ends continues it (touching is closed).
+                if (sideBySide && bStart - aEnd > 1e-3f && bStart - aEnd < 0.1f)
+                    ADD_FAILURE() << a.value("name", "?") << " ends at z " << aEnd << ", " << b.value("name", "?")
+                                  << " starts at " << bStart;
+            }
+    }
+}
+
 TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath) {
     const struct {
         const char* name;

@@ -72,6 +72,14 @@ public:
                                    {"components", {{{"type", "Level"}, {"fields", {{"_typeLevel", type}}}}}},
                                    {"children", props}}}}});
     }
+    // The three lists over one ordinary level "F0" and one boss level "X".
+    void AddOneLevelLists() const {
+        AddLevel("F0");
+        AddLevel("X", "Boss");
+        AddList("first", {"F0"});
+        AddList("ordinary", {"F0"});
+        AddList("boss", {"X"});
+    }
     // lists/<list>.json naming the levels.
     void AddList(const std::string& list, const std::vector<std::string>& names) const {
         nlohmann::json levels = nlohmann::json::array();

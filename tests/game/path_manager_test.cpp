@@ -9,6 +9,7 @@
 #include "game/level/game_events.h"
 #include "game/path/chain_steps.h"
 #include "game/path/do_chaine.h"
+#include "game/path/do_update_templates.h"
 #include "game/path/path_manager.h"
 #include "game/path/spawn_point.h"
 #include "game/player/player.h"
@@ -314,6 +315,7 @@ TEST_F(PathManagerTest, TheAnchorBakeFindsEveryAnchorAlongThePath) {
     ASSERT_EQ(baked.size(), 4u);
     for (size_t i = 0; i < baked.size(); ++i) EXPECT_NEAR(baked[i], 10.0f * static_cast<float>(i), 0.1f) << i;
     EXPECT_NEAR(path->FindNearPoint(2), 20.0f, 0.1f);
+    EXPECT_EQ(Zentrik::DoUpdateTemplates::BakeAllPointsAnchorForBezie(*world), 1) << "the development tool bakes it";
 }
 
 TEST_F(PathManagerTest, ASecondTapStartsNoSecondWalk) {

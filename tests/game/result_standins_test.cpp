@@ -18,6 +18,7 @@
 #include "game/core/saves.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/level/level_types.h"
 #include "game/meta/meta_types.h"
 #include "game/meta/result_standins.h"
 #include "game/services/services_types.h"
@@ -45,6 +46,8 @@ protected:
         Ostrevan::RegisterMetaTypes(registry);
         // The revive button carries the rewarded-availability display.
         Ostrevan::RegisterServicesTypes(registry);
+        // The in-level panel carries the level's progress bar and its leave and replay buttons.
+        Zentrik::RegisterLevelTypes(registry);
 
         nlohmann::json scene =
             nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
