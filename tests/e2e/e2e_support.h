@@ -29,7 +29,9 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_layout.h"
 #include "game/core/panel.h"
+#include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
+#include "game/level/progress_loading.h"
 
 namespace zentrik_e2e {
 
@@ -183,6 +185,18 @@ inline int RunGame(const std::vector<std::string>& args, const std::string& outp
 inline int CurrentPanel() {
     const Modules::UI::UI* ui = Modules::UI::UI::Instance();
     return ui ? ui->CurrentPanelId() : -1;
+}
+
+// Steps the world (step(dt) runs one frame) until the start panel is open and the loading screen has gone, as a
+// player waits before the first tap; false when that takes more than maxFrames.
+template <class Step>
+bool WaitForStartPanel(engine::World& world, Step&& step, int maxFrames = 600) {
+    const int startPanel = static_cast<int>(Ostrevan::PanelId::GameStart);
+    const auto ready = [&] {
+        return CurrentPanel() == startPanel && world.FindObjectOfType<Zentrik::ProgressLoading>() == nullptr;
+    };
+    for (int i = 0; i < maxFrames && !ready(); ++i) step();
+    return ready();
 }
 
 // The button with the name under the panel now open, if it is shown; null otherwise.

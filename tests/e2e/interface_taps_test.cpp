@@ -62,11 +62,7 @@ TEST_P(InterfaceTaps, TheStartButtonTakesATapOnItsRectangleAndTheGameTakesTheRes
     engine::ScriptedInput& script = engine::InputSystem::Of(world).scripted();
     script.ScreenSize(width, height);
     const int startPanel = static_cast<int>(Ostrevan::PanelId::GameStart);
-    // A player waits for the loading screen to go.
-    const auto loading = [&world] { return world.FindObjectOfType<Zentrik::ProgressLoading>() != nullptr; };
-    for (int i = 0; i < 600 && (CurrentPanel() != startPanel || loading()); ++i) host.Step(kDt);
-    ASSERT_EQ(CurrentPanel(), startPanel);
-    ASSERT_FALSE(loading());
+    ASSERT_TRUE(zentrik_e2e::WaitForStartPanel(world, [&host] { host.Step(kDt); }));
     ASSERT_EQ(engine::Screen::width(), width);
     ExpectStartPanelDrawn(world, width, height);
     int starts = 0;

@@ -55,8 +55,7 @@ public:
 
     bool Boot() {
         if (!_host->Boot()) return false;
-        for (int i = 0; i < 600 && CurrentPanel() != static_cast<int>(Ostrevan::PanelId::GameStart); ++i) Frames(1);
-        return CurrentPanel() == static_cast<int>(Ostrevan::PanelId::GameStart);
+        return zentrik_e2e::WaitForStartPanel(world(), [this] { Frames(1); });
     }
 
     // Taps the start panel's base button: the location panel with the current location's diorama.

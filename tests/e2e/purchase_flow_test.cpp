@@ -33,9 +33,7 @@ constexpr float kDt = 1.0f / 60.0f;
 // Boots the host and steps until the start panel is open.
 void ReachStartPanel(Zentrik::GameHost& host) {
     ASSERT_TRUE(host.Boot());
-    const int startPanel = static_cast<int>(Ostrevan::PanelId::GameStart);
-    for (int i = 0; i < 600 && CurrentPanel() != startPanel; ++i) host.Step(kDt);
-    ASSERT_EQ(CurrentPanel(), startPanel);
+    ASSERT_TRUE(zentrik_e2e::WaitForStartPanel(host.world(), [&host] { host.Step(kDt); }));
     host.Step(kDt);
 }
 

@@ -22,12 +22,7 @@ using zentrik_e2e::TempDir;
 constexpr float kDt = 1.0f / 60.0f;
 
 bool OnStartPanel(Zentrik::GameHost& host) {
-    for (int i = 0; i < 600; ++i) {
-        const Modules::UI::UI* ui = Modules::UI::UI::Instance();
-        if (ui && ui->CurrentPanelId() == static_cast<int>(Ostrevan::PanelId::GameStart)) return true;
-        host.Step(kDt);
-    }
-    return false;
+    return zentrik_e2e::WaitForStartPanel(host.world(), [&host] { host.Step(kDt); });
 }
 
 engine::GameObject* FindBelow(engine::GameObject* object, const std::string& name) {
