@@ -19,7 +19,7 @@ class LocationManagerTest : public zentrik_test::PrefsFixture {
 protected:
     void SetUp() override {
         PrefsFixture::SetUp();
-        UseSettings(zentrik_test::MakeGameSettings(3.0f, 100, 100, 100));
+        UseSettings(settings);
         engine::Application::SetAssetsPath(ZENTRIK_ASSETS_DIR);
         engine::RegisterEngineTypes(registry);
         Zentrik::RegisterGameTypes(registry);
@@ -48,6 +48,7 @@ protected:
         return ids;
     }
 
+    Ostrevan::GameSettings settings = zentrik_test::MakeGameSettings(3.0f, 100, 100, 100);
     engine::Registry registry;
     std::unique_ptr<engine::World> world;
 };

@@ -63,9 +63,11 @@ protected:
     }
 
     // Hands the settings to GameSystem as start-up does; they must outlive the test's use of Saves.
+    // The system keeps a pointer: the settings must outlive the test (a temporary is refused).
     void UseSettings(const Ostrevan::GameSettings& settings) {
         Ostrevan::GameSystem::Instance().SetGameSettings(&settings);
     }
+    void UseSettings(Ostrevan::GameSettings&&) = delete;
 
     platform::MemoryPreferenceStore store;
     // Each test's own ad-mediation stand-in: filling, deferred.
