@@ -48,6 +48,13 @@ void RegisterEngineTypes(Registry& registry) {
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount);
+    registry.Enum<AspectMode>("AspectMode")
+        .Value("None", AspectMode::None)
+        .Value("WidthControlsHeight", AspectMode::WidthControlsHeight)
+        .Value("HeightControlsWidth", AspectMode::HeightControlsWidth);
+    registry.Component<AspectRatioFitter>("AspectRatioFitter")
+        .Field("aspectMode", &AspectRatioFitter::aspectMode)
+        .Field("aspectRatio", &AspectRatioFitter::aspectRatio);
     registry.Component<Text>("Text")
         .Field("text", &Text::text)
         .Field("color", &Text::color)

@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include <cmath>
+
 #include "engine/runtime/world.h"
 #include "engine/ui/event_system.h"
 
@@ -13,6 +15,16 @@ void Canvas::OnDisable() {
     // A world being torn down keeps its event system until its hooks go, after its objects.
     if (World* w = world())
         if (EventSystem* events = EventSystem::Find(*w)) events->RemoveCanvas(this);
+}
+
+void AspectRatioFitter::LateUpdate() {
+    if (aspectMode == AspectMode::None || !std::isfinite(aspectRatio) || aspectRatio <= 0.0f) return;
+    RectTransform* rect = gameObject()->GetComponent<RectTransform>();
+    if (!rect || rect->anchorMin != rect->anchorMax) return;
+    if (aspectMode == AspectMode::WidthControlsHeight)
+        rect->sizeDelta.y = rect->sizeDelta.x / aspectRatio;
+    else
+        rect->sizeDelta.x = rect->sizeDelta.y * aspectRatio;
 }
 
 bool Button::Click() {

@@ -76,6 +76,20 @@ public:
     float fillAmount = 1.0f;  // 0..1, for a Filled image
 };
 
+enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth };
+
+// Keeps its object's rectangle at aspectRatio (width / height) after the frame's updates: WidthControlsHeight sets
+// the height from the width, HeightControlsWidth the width from the height. It sizes through sizeDelta, so it acts
+// only while the rectangle's anchors meet on both axes (a stretched rectangle is left as the layout makes it), and
+// never for a ratio that is not a positive number.
+class AspectRatioFitter : public Behaviour {
+public:
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1.0f;
+
+    void LateUpdate() override;
+};
+
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
                         LowerCenter, LowerRight };
 

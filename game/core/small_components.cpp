@@ -1,6 +1,7 @@
 #include "game/core/small_components.h"
 
 #include "engine/anim/animator.h"
+#include "engine/assets/image_size.h"
 #include "engine/assets/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -8,8 +9,10 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/world.h"
+#include "engine/ui/ui.h"
 #include "game/core/saves.h"
 
 namespace MyUtilites {
@@ -139,6 +142,22 @@ void HitTest::Update() {
 
 namespace MyUtilites {
 
+void AspectRatioSize::Update() {
+    engine::Image* image = _bestAwardContent.Get();
+    if (!image || image->sprite.empty() || (_seen && image->sprite == _spriteLast)) return;
+    _seen = true;
+    _spriteLast = image->sprite;
+    std::string error;
+    const std::optional<engine::PixelSize> size =
+        engine::ReadImageSize(engine::Application::assetsPath(), image->sprite, error);
+    if (!size) {
+        engine::Debug::LogWarning("AspectRatioSize: " + error);
+        return;
+    }
+    if (auto* fitter = image->gameObject()->GetComponent<engine::AspectRatioFitter>())
+        fitter->aspectRatio = static_cast<float>(size->width) / static_cast<float>(size->height);
+}
+
 void RegisterSmallComponentTypes(engine::Registry& r) {
     r.Component<DontDestroy>("DontDestroy");
     r.Component<Ostrevan::DontDestroyOnLoad>("DontDestroyOnLoad");
@@ -178,6 +197,10 @@ void RegisterSmallComponentTypes(engine::Registry& r) {
         .Field("_radiusSphere", &CreateSphere::_radiusSphere)
         .Field("_onof", &CreateSphere::_onof);
     r.Component<ShowNormals>("ShowNormals");
+    r.Component<AspectRatioSize>("AspectRatioSize")
+        .Field("_bestAwardContent", &AspectRatioSize::_bestAwardContent)
+        .Field("_spriteLast", &AspectRatioSize::_spriteLast);
+    r.Struct<DataContainerAsset>("DataContainerAsset").Field("materials", &DataContainerAsset::materials);
 }
 
 } // namespace MyUtilites

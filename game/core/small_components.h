@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/animation_curve.h"
@@ -92,6 +93,25 @@ public:
 
     std::vector<std::shared_ptr<engine::Material>> materials;
     engine::Ref<engine::MeshRenderer> _meshRend;
+};
+
+// Keeps the aspect-ratio fitter of an image at its picture's shape: whenever the image shows another picture than
+// the last one seen, the fitter's ratio becomes the picture's width / height. A picture whose size cannot be read
+// leaves the ratio and is reported once.
+class AspectRatioSize : public engine::Behaviour {
+public:
+    void Update() override;
+
+    engine::Ref<engine::Image> _bestAwardContent;
+    std::string _spriteLast;
+
+private:
+    bool _seen = false;
+};
+
+// A configured list of materials that nothing reads.
+struct DataContainerAsset {
+    std::vector<std::shared_ptr<engine::Material>> materials;
 };
 
 // Scene-view drawing aids of the editor: no behaviour in the game.

@@ -3,6 +3,9 @@
 // small scene components.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/world.h"
 #include "engine/ui/ui.h"
 #include "game/core/core_types.h"
@@ -425,6 +429,47 @@ TEST_F(UtilitiesTest, SmallSceneComponents) {
     second.Get()->AddComponent<MyUtilites::DataContainer>();
     EXPECT_FALSE(second.Get());
     EXPECT_EQ(MyUtilites::DataContainer::inst()->gameObject(), first);
+}
+
+// The fitter follows the picture the image shows, read once per change of picture; one that cannot be read is
+// reported once and leaves the ratio.
+TEST_F(UtilitiesTest, AspectRatioSizeGivesTheFitterThePicturesShapeOncePerPicture) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "zentrik_aspect_size_test";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    auto png = [&root](const std::string& name, unsigned width, unsigned height) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (unsigned value : {width, height})
+            for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+        std::ofstream(root / name, std::ios::binary) << bytes << std::string("\x08\x06\0\0\0", 5);
+    };
+    png("wide.png", 300, 150);
+    png("tall.png", 100, 400);
+    std::ofstream(root / "broken.png") << "no picture here, only some text";
+    engine::Application::SetAssetsPath(root.string());
+
+    engine::GameObject* award = world.CreateGameObject("BestAward");
+    auto* image = award->AddComponent<engine::Image>();
+    auto* fitter = award->AddComponent<engine::AspectRatioFitter>();
+    award->AddComponent<MyUtilites::AspectRatioSize>()->_bestAwardContent = image;
+    Frames(1);
+    EXPECT_EQ(fitter->aspectRatio, 1.0f) << "no picture yet";
+    image->sprite = "wide.png";
+    Frames(1);
+    EXPECT_EQ(fitter->aspectRatio, 2.0f);
+    image->sprite = "tall.png";
+    Frames(1);
+    EXPECT_EQ(fitter->aspectRatio, 0.25f);
+    fitter->aspectRatio = 9.0f;
+    Frames(3);
+    EXPECT_EQ(fitter->aspectRatio, 9.0f) << "the same picture is not read again";
+    engine::LogCapture log;
+    image->sprite = "broken.png";
+    Frames(5);
+    EXPECT_EQ(fitter->aspectRatio, 9.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "broken.png"));
+    std::filesystem::remove_all(root);
 }
 
 } // namespace
