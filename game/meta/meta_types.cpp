@@ -7,6 +7,8 @@
 #include "game/meta/location_manager.h"
 #include "game/meta/location_navigation.h"
 #include "game/meta/result_standins.h"
+#include "game/meta/win_panels.h"
+#include "game/meta/win_sequence.h"
 
 namespace Zentrik {
 
@@ -56,12 +58,21 @@ struct MetaLocationReflection {
 namespace Ostrevan {
 
 struct MetaReflection {
+    // The fields every win panel shares.
+    template <class Builder>
+    static Builder& WinPanelFields(Builder&& builder) {
+        return builder.Field("_titleWin", &WinPanelBase::_titleWin)
+            .Field("_moneyCount", &WinPanelBase::_moneyCount)
+            .Field("_addRewardedCoinsButton", &WinPanelBase::_addRewardedCoinsButton)
+            .Field("_rewardedUsual", &WinPanelBase::_rewardedUsual)
+            .Field("_baseWinSequences", &WinPanelBase::_baseWinSequences)
+            .Field("_rewardIncrease", &WinPanelBase::_rewardIncrease);
+    }
+
     static void Register(engine::Registry& r) {
         r.Component<StartGameButton>("StartGameButton");
         r.Component<WinPanelStandIn>("WinPanelStandIn");
-        r.Component<ContinueUsualPanel>("ContinueUsualPanel");
         r.Component<ContinueBossPanel>("ContinueBossPanel");
-        r.Component<ContinueBonusPanel>("ContinueBonusPanel");
         r.Component<GameplayWinPanel>("GameplayWinPanel");
         r.Component<GameplayRestorePanel>("GameplayRestorePanel");
         r.Component<GameplayLosePanel>("GameplayLosePanel");
@@ -69,6 +80,25 @@ struct MetaReflection {
         r.Component<BoxPanelCloseButton>("BoxPanelCloseButton");
         r.Component<TryGunRefuseButton>("TryGunRefuseButton");
         r.Component<TryGunBuyRefuseButton>("TryGunBuyRefuseButton");
+        r.Component<BaseWinSequence>("BaseWinSequence")
+            .Field("_sequences", &BaseWinSequence::_sequences)
+            .Field("_sequencesGift", &BaseWinSequence::_sequencesGift)
+            .Field("_sequencesDisable", &BaseWinSequence::_sequencesDisable)
+            .Field("_sequencesReward", &BaseWinSequence::_sequencesReward)
+            .Field("_sequencesBuild", &BaseWinSequence::_sequencesBuild)
+            .Field("_sequencesRewardComplete", &BaseWinSequence::_sequencesRewardComplete);
+        WinPanelFields(r.Component<WinPanelBonus>("WinPanelBonus"));
+        WinPanelFields(r.Component<WinPanelGiftUsual>("WinPanelGiftUsual"))
+            .Field("_startFx", &WinPanelGiftUsual::_startFx)
+            .Field("_giftPanelController", &WinPanelGiftUsual::_giftPanelController);
+        r.Component<AddRewardedCoinsButton>("AddRewardedCoinsButton")
+            .Field("_buttonText", &AddRewardedCoinsButton::_buttonText)
+            .Field("_noThanksText", &AddRewardedCoinsButton::_noThanksText)
+            .Field("_continueText", &AddRewardedCoinsButton::_continueText)
+            .Field("_continueButton", &AddRewardedCoinsButton::_continueButton)
+            .Field("_fxCoin", &AddRewardedCoinsButton::_fxCoin);
+        r.Component<ContinueGiftUsualPanel>("ContinueGiftUsualPanel");
+        r.Component<ContinueBonusPanel>("ContinueBonusPanel");
     }
 };
 

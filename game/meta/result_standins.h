@@ -61,12 +61,8 @@ class WinContinueStandIn : public StandInButton {
 protected:
     void ClickHandler() override;
 };
-// Panel 23.
-class ContinueUsualPanel : public WinContinueStandIn {};
 // Panel 24.
 class ContinueBossPanel : public WinContinueStandIn {};
-// Panel 25.
-class ContinueBonusPanel : public WinContinueStandIn {};
 // Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
 class GameplayWinPanel : public WinContinueStandIn {};
 

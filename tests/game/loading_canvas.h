@@ -1,0 +1,52 @@
+// The shipped canvas of the loading scene, with its panels and buttons, made in a test's world with every type the
+// panels carry registered; for the tests of the result panels.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/engine_types.h"
+#include "engine/assets/registry.h"
+#include "engine/assets/template.h"
+#include "game/core/core_types.h"
+#include "game/level/level_types.h"
+#include "game/meta/meta_types.h"
+#include "game/services/services_types.h"
+
+namespace zentrik_test {
+
+// Registers the types into registry and makes the canvas; null (with a test failure) when it cannot.
+inline engine::GameObject* MakeLoadingCanvas(engine::Registry& registry, engine::World& world) {
+    engine::RegisterEngineTypes(registry);
+    Ostrevan::RegisterCoreTypes(registry);
+    Ostrevan::RegisterMetaTypes(registry);
+    // The revive button carries the rewarded-availability display.
+    Ostrevan::RegisterServicesTypes(registry);
+    // The in-level panel carries the level's progress bar and its leave and replay buttons.
+    Zentrik::RegisterLevelTypes(registry);
+
+    nlohmann::json scene =
+        nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
+    nlohmann::json canvasObject;
+    for (const auto& object : scene["objects"])
+        if (object.value("id", "") == "canvas") canvasObject = object;
+    if (canvasObject.is_null()) {
+        ADD_FAILURE() << "Loading.json has no object with the id \"canvas\"";
+        return nullptr;
+    }
+    std::string error;
+    auto def = engine::ParseTemplate(nlohmann::json{{"objects", {canvasObject}}}, "Loading.json#canvas", registry,
+                                     engine::TreeKind::Template, error);
+    if (!def) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    engine::GameObject* canvas = engine::Instantiate(*def, world, {}, &error);
+    if (!canvas) ADD_FAILURE() << error;
+    return canvas;
+}
+
+} // namespace zentrik_test
