@@ -7,6 +7,7 @@
 #include "game/meta/location_manager.h"
 #include "game/meta/location_navigation.h"
 #include "game/meta/result_standins.h"
+#include "game/meta/win_panel_boss.h"
 #include "game/meta/win_panels.h"
 #include "game/meta/win_sequence.h"
 
@@ -72,7 +73,6 @@ struct MetaReflection {
     static void Register(engine::Registry& r) {
         r.Component<StartGameButton>("StartGameButton");
         r.Component<WinPanelStandIn>("WinPanelStandIn");
-        r.Component<ContinueBossPanel>("ContinueBossPanel");
         r.Component<GameplayWinPanel>("GameplayWinPanel");
         r.Component<GameplayRestorePanel>("GameplayRestorePanel");
         r.Component<GameplayLosePanel>("GameplayLosePanel");
@@ -99,6 +99,26 @@ struct MetaReflection {
             .Field("_fxCoin", &AddRewardedCoinsButton::_fxCoin);
         r.Component<ContinueGiftUsualPanel>("ContinueGiftUsualPanel");
         r.Component<ContinueBonusPanel>("ContinueBonusPanel");
+        WinPanelFields(r.Component<WinPanelBoss>("WinPanelBoss"))
+            .Field("_hammerCount", &WinPanelBoss::_hammerCount)
+            .Field("_rewardedBoss", &WinPanelBoss::_rewardedBoss)
+            .Field("_buildLocation", &WinPanelBoss::_buildLocation)
+            .Field("_restartBtn", &WinPanelBoss::_restartBtn)
+            .Field("_continueBtn", &WinPanelBoss::_continueBtn)
+            .Field("_continueCanvas", &WinPanelBoss::_continueCanvas)
+            .Field("_addRewardedHammersButton", &WinPanelBoss::_addRewardedHammersButton)
+            .Field("_rewardIncreaseHammer", &WinPanelBoss::_rewardIncreaseHammer)
+            .Field("_hammers", &WinPanelBoss::_hammers)
+            .Field("_duration", &WinPanelBoss::_duration)
+            .Field("_delay", &WinPanelBoss::_delay)
+            .Field("_textCurve", &WinPanelBoss::_textCurve);
+        r.Component<AddRewardedHammersButton>("AddRewardedHammersButton")
+            .Field("_buttonText", &AddRewardedHammersButton::_buttonText)
+            .Field("_buildBtn", &AddRewardedHammersButton::_buildBtn)
+            .Field("_fxCoin", &AddRewardedHammersButton::_fxCoin)
+            .Field("baseWinSequence", &AddRewardedHammersButton::baseWinSequence);
+        r.Component<ContinueBossPanel>("ContinueBossPanel");
+        r.Component<ContinueBuildRoomButton>("ContinueBuildRoomButton");
     }
 };
 

@@ -1,8 +1,8 @@
 // Stand-in result panels: the least of each result panel's buttons, so a level's chain runs end to end until the
 // real panels come. Each button component takes the engine::Button on its own object when it wakes, binds its
 // click and, on a click, closes its panel through the hub the way the real button does; interstitials, rewards
-// and layouts are left to the real panels. WinPanelStandIn sits on the win panels' objects and keeps the level
-// type of the opening for their continue buttons.
+// and layouts are left to the real panels. WinPanelStandIn (on no shipped panel now) sits on a win panel's object
+// and keeps the level type of the opening for its continue button.
 //
 // StartGameButton (start panel) is usable only once the level in play has announced itself with OnLevelLoadAsync,
 // and again after a click only at the next OnLevelLoadAsync, so a run never starts on a level being replaced.
@@ -61,8 +61,6 @@ class WinContinueStandIn : public StandInButton {
 protected:
     void ClickHandler() override;
 };
-// Panel 24.
-class ContinueBossPanel : public WinContinueStandIn {};
 // Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
 class GameplayWinPanel : public WinContinueStandIn {};
 

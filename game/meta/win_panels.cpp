@@ -23,6 +23,11 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 } // namespace
 
+void OwnButtonHandler::Awake() {
+    if (!button()) SetButton(GetComponent<engine::Button>());
+    ButtonClickHandler::Awake();
+}
+
 int WinPanelBase::LevelCoins(float cash) {
     if (!(cash > 0.0f)) return 0;
     if (cash >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
@@ -131,11 +136,6 @@ void WinPanelGiftUsual::PlaceReward(const engine::Vector3& position) {
         group->transform()->SetLocalPosition(position);
 }
 
-void AddRewardedCoinsButton::Awake() {
-    if (!button()) SetButton(GetComponent<engine::Button>());
-    ButtonClickHandler::Awake();
-}
-
 void AddRewardedCoinsButton::OnEnable() {
     _paid = false;
     SetRewardedCoinsForButton(_rewardedCoinsForButton);
@@ -170,11 +170,6 @@ void AddRewardedCoinsButton::AddCoins() {
     SetShown(_continueButton.Get(), true);
     if (WinPanelBase* panel = gameObject()->GetComponentInParent<WinPanelBase>()) panel->Reward();
     gameObject()->SetActive(false);
-}
-
-void WinContinueButton::Awake() {
-    if (!button()) SetButton(GetComponent<engine::Button>());
-    ButtonClickHandler::Awake();
 }
 
 void WinContinueButton::ClickHandler() {

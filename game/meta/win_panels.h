@@ -39,6 +39,12 @@ public:
     engine::Action<> OnInitFullItem;
 };
 
+// A button handler bound to the Button on its own object when none is configured.
+class OwnButtonHandler : public Modules::UI::ButtonClickHandler {
+public:
+    void Awake() override;
+};
+
 class WinPanelBase : public engine::Behaviour, public Modules::UI::IDataConsumer {
 public:
     // The coins a level's Cash pays: truncated toward zero, 0 for NaN or below zero, at most the largest int.
@@ -61,6 +67,7 @@ protected:
     void CommonLayout();
     void SetTitle(const std::string& title);
     BaseWinSequence* Sequences() const { return _baseWinSequences.Get(); }
+    AddRewardedCoinsButton* CoinButton() const { return _addRewardedCoinsButton.Get(); }
     engine::GameObject* RewardedUsual() const { return _rewardedUsual.Get(); }
 
 private:
@@ -120,9 +127,8 @@ private:
     WinGiftBar* _subscribedTo = nullptr;
 };
 
-class AddRewardedCoinsButton : public Modules::UI::ButtonClickHandler {
+class AddRewardedCoinsButton : public OwnButtonHandler {
 public:
-    void Awake() override;
     void OnEnable() override;
 
     // The amount the label shows.
@@ -152,9 +158,8 @@ private:
 };
 
 // A continue of a win panel: the interstitial rule, then OnWinClosed(Flag(), Type()); once per showing.
-class WinContinueButton : public Modules::UI::ButtonClickHandler {
+class WinContinueButton : public OwnButtonHandler {
 public:
-    void Awake() override;
     void OnEnable() override { _closing = false; }
     // Closes the panel (the interstitial's callback).
     void OnInterSuccess();

@@ -2,6 +2,7 @@
 // panels carry registered; for the tests of the result panels.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "game/core/core_types.h"
+#include "game/core/panel.h"
 #include "game/level/level_types.h"
 #include "game/meta/meta_types.h"
 #include "game/services/services_types.h"
@@ -47,6 +49,22 @@ inline engine::GameObject* MakeLoadingCanvas(engine::Registry& registry, engine:
     engine::GameObject* canvas = engine::Instantiate(*def, world, {}, &error);
     if (!canvas) ADD_FAILURE() << error;
     return canvas;
+}
+
+// The object at path ("Group/Child", names of direct children) under the canvas panel of the id, shown or not.
+inline engine::GameObject* FindUnderPanel(engine::GameObject* canvas, int panelId, const std::string& path) {
+    for (engine::Transform* child : canvas->transform()->children()) {
+        auto* panel = child->gameObject()->GetComponent<Ostrevan::Panel>();
+        if (!panel || panel->Id() != panelId) continue;
+        engine::Transform* at = child;
+        for (size_t from = 0; at && from <= path.size();) {
+            const size_t to = std::min(path.find('/', from), path.size());
+            at = at->Find(path.substr(from, to - from));
+            from = to + 1;
+        }
+        return at ? at->gameObject() : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace zentrik_test

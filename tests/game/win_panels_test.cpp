@@ -17,8 +17,7 @@
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/meta/win_panels.h"
-#include "tests/game/hub_fixture.h"
-#include "tests/game/loading_canvas.h"
+#include "tests/game/win_panel_fixture.h"
 
 using Modules::Saves::Saves;
 using Modules::UI::DataProvider;
@@ -29,59 +28,18 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-// The shipped win panels of the loading scene over a hub that records its closings; the level paid 12.9.
-class WinPanelsTest : public zentrik_test::HubFixture {
+// Closings of the hub recorded as "<flag> <type>".
+class WinPanelsTest : public zentrik_test::WinPanelFixture {
 protected:
     void SetUp() override {
-        HubFixture::SetUp();
-        canvas = zentrik_test::MakeLoadingCanvas(registry, *world);
-        ASSERT_TRUE(canvas);
-        world->CreateGameObject("GameSceneManager")->AddComponent<Zentrik::GameSceneManager>();
-        MyUtilites::EventManager::EmitEvent(MyUtilites::EventNames::CASH_ADD, 12.9f);
+        WinPanelFixture::SetUp();
         hub->OnWinClosed.AddKeyed(engine::ListenerKey::Tagged(this), [this](bool equip, LevelType type) {
             closed.push_back(std::string(equip ? "true " : "false ") + (type == LevelType::Normal  ? "Normal"
                                                                         : type == LevelType::Bonus ? "Bonus"
                                                                                                    : "Boss"));
         });
-        Saves::SoftCurrency().SetValue(100);
-        Saves::Hammer().SetValue(5);
     }
 
-    // The object at the path ("Group/Child") under the panel of the id, shown or not.
-    engine::GameObject* Find(int panelId, const std::string& path) const {
-        for (engine::Transform* child : canvas->transform()->children()) {
-            auto* panel = child->gameObject()->GetComponent<Ostrevan::Panel>();
-            if (!panel || panel->Id() != panelId) continue;
-            engine::Transform* at = child;
-            for (size_t from = 0; at && from <= path.size();) {
-                const size_t to = std::min(path.find('/', from), path.size());
-                at = at->Find(path.substr(from, to - from));
-                from = to + 1;
-            }
-            return at ? at->gameObject() : nullptr;
-        }
-        return nullptr;
-    }
-    engine::Button* ButtonOf(int panelId, const std::string& name) const {
-        engine::GameObject* object = Find(panelId, name);
-        return object ? object->GetComponent<engine::Button>() : nullptr;
-    }
-    std::string TextOf(int panelId, const std::string& path) const {
-        engine::GameObject* object = Find(panelId, path);
-        auto* text = object ? object->GetComponent<engine::Text>() : nullptr;
-        return text ? text->text : "<none>";
-    }
-    bool Shown(int panelId, const std::string& path) const {
-        engine::GameObject* object = Find(panelId, path);
-        return object && object->activeInHierarchy();
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) world->Step(1.0f / 60.0f);
-    }
-
-    engine::Registry registry;
-    engine::GameObject* canvas = nullptr;
     Strings closed;
 };
 
