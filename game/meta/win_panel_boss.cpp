@@ -62,8 +62,10 @@ const Zentrik::LocationLevel* WinPanelBoss::GetNextLevel(const Zentrik::Location
 
 void WinPanelBoss::SetData(const Modules::UI::IDataProvider& dataProvider) {
     WinPanelBase::SetData(dataProvider);
-    Saves::SoftCurrency().Add(Coins());
-    Saves::Hammer().Add(_hammers);
+    if (IsNewWin()) {
+        Saves::SoftCurrency().Add(Coins());
+        Saves::Hammer().Add(_hammers);
+    }
     Init();
 }
 

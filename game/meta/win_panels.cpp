@@ -35,6 +35,10 @@ int WinPanelBase::LevelCoins(float cash) {
 }
 
 void WinPanelBase::SetData(const Modules::UI::IDataProvider& dataProvider) {
+    _newWin = false;
+    for (const Modules::UI::DataValue& value : dataProvider.Data())
+        if (value.Get<Ostrevan::LevelType>()) _newWin = true;
+    if (!_newWin) return;
     _levelType = dataProvider.GetData<Ostrevan::LevelType>();
     const Zentrik::GameSceneManager* manager = Zentrik::GameSceneManager::Instance();
     _coins = LevelCoins(manager ? manager->Cash() : 0.0f);
@@ -49,7 +53,7 @@ void WinPanelBase::CommonLayout() {
     if (AddRewardedCoinsButton* button = _addRewardedCoinsButton.Get()) {
         button->SetRewardedCoinsForButton(amount);
         button->SetRewardedCoins(amount);
-        SetShown(button->gameObject(), true);
+        if (_newWin) SetShown(button->gameObject(), true);
     }
     SetShown(_rewardedUsual.Get(), true);
 }
@@ -60,7 +64,7 @@ void WinPanelBase::SetTitle(const std::string& title) {
 
 void WinPanelBonus::SetData(const Modules::UI::IDataProvider& dataProvider) {
     WinPanelBase::SetData(dataProvider);
-    Saves::SoftCurrency().Add(Coins());
+    if (IsNewWin()) Saves::SoftCurrency().Add(Coins());
     Init();
 }
 
@@ -73,7 +77,7 @@ void WinPanelBonus::Init() {
 void WinPanelGiftUsual::SetData(const Modules::UI::IDataProvider& dataProvider) {
     WinPanelBase::SetData(dataProvider);
     _isOpenGift = dataProvider.GetData<bool>();
-    Saves::SoftCurrency().Add(Coins());
+    if (IsNewWin()) Saves::SoftCurrency().Add(Coins());
     Init();
 }
 

@@ -1,10 +1,11 @@
 // The win panels: what a won level pays, what the panel shows of it, the rewarded-coins button and the continue
 // buttons that close the panel through the hub.
 //
-// A win panel pays in SetData, on every opening that carries data and before anything shows: the level's coins
-// (the scene manager's Cash truncated toward zero; NaN or negative is 0, beyond an int saturates) go into
-// "SoftCurrency" at once. An opening without data neither pays nor lays out. Re-opening a shown panel with data
-// pays again (the gift bar's re-opening of panel 23 does so by design).
+// A win panel pays in SetData, before anything shows, when the opening data holds a level type (the hub's opening
+// after a win): the level's coins (the scene manager's Cash truncated toward zero; NaN or negative is 0, beyond an
+// int saturates) go into "SoftCurrency" at once. An opening with data but no level type (the gift bar's re-opening
+// of panel 23) lays the panel out again with the same amounts and pays nothing, and leaves the coin button as it
+// was, so its multiple is paid once per level. An opening without data neither pays nor lays out.
 // WinPanelGiftUsual (panel 23) hosts an optional gift bar (WinGiftBar): with its flag true it subscribes InitGift
 // to the bar's two events, once however often it is opened, and enables the bar; with no bar it runs InitGift at
 // once. With the flag false it plays the gift list at once. IsEquip: "GiftProgress" was 80 or more before this win
@@ -57,13 +58,15 @@ public:
     virtual void Reward();
 
     Ostrevan::LevelType LevelType() const { return _levelType; }
-    // The coins of the level this opening paid.
+    // The coins of the level this panel paid.
     int Coins() const { return _coins; }
+    // Whether this opening came with a won level (and pays), not a re-layout.
+    bool IsNewWin() const { return _newWin; }
     int RewardIncrease() const { return _rewardIncrease; }
 
 protected:
-    // The number of coins, the coin button's amounts (multiplier × coins), and the coin button and reward group
-    // shown.
+    // The number of coins, the coin button's amounts (multiplier × coins) and the reward group shown; the coin
+    // button is shown again only for a new win.
     void CommonLayout();
     void SetTitle(const std::string& title);
     BaseWinSequence* Sequences() const { return _baseWinSequences.Get(); }
@@ -81,6 +84,7 @@ private:
     int _rewardIncrease = 2;
     Ostrevan::LevelType _levelType = Ostrevan::LevelType::Normal;
     int _coins = 0;
+    bool _newWin = false;
 };
 
 // Panel 25.

@@ -84,14 +84,10 @@ TEST_F(WinPanelsTest, OpeningPaysAtOnceAndLaysOutTheCoinsAndTheirMultiple) {
         Frames(6);
         EXPECT_TRUE(Shown(c.panel, "ContinueButton"));
     }
-    // An opening without data pays nothing; re-opening with data pays again.
+    // An opening without data pays nothing.
     Saves::SoftCurrency().SetValue(100);
     UI::Instance()->Open(23);
     EXPECT_EQ(Saves::SoftCurrency().Value(), 100);
-    const DataProvider gift{false};
-    UI::Instance()->Open(23, &gift);
-    UI::Instance()->Open(23, &gift);
-    EXPECT_EQ(Saves::SoftCurrency().Value(), 124);
 }
 
 TEST_F(WinPanelsTest, APaidVideoPaysTheMultipleOnceAndHidesTheButton) {
@@ -114,6 +110,19 @@ TEST_F(WinPanelsTest, APaidVideoPaysTheMultipleOnceAndHidesTheButton) {
     EXPECT_FALSE(Shown(23, "ContinueButton/NoThanks"));
     EXPECT_TRUE(Shown(23, "ContinueButton/Label"));
     EXPECT_TRUE(Shown(23, "ContinueButton"));
+
+    // The gift bar's re-opening lays the panel out again: the same amounts, no payment, no second multiple.
+    const DataProvider gift{false};
+    UI::Instance()->Open(23, &gift);
+    UI::Instance()->Open(23, &gift);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 136);
+    EXPECT_EQ(TextOf(23, "RewardedUsual/MoneyCount"), "12");
+    EXPECT_FALSE(Shown(23, "CoinsButton"));
+    // The next win pays, and offers the multiple, again.
+    UI::Instance()->Open(9);
+    UI::Instance()->Open(23, &data);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 148);
+    EXPECT_TRUE(Shown(23, "CoinsButton"));
 }
 
 TEST_F(WinPanelsTest, ContinueClosesOnceWithTheFlagAndTypeOfItsPanel) {
