@@ -6,6 +6,7 @@
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_navigation.h"
+#include "game/meta/lose_panels.h"
 #include "game/meta/result_standins.h"
 
 namespace Zentrik {
@@ -63,8 +64,6 @@ struct MetaReflection {
         r.Component<ContinueBossPanel>("ContinueBossPanel");
         r.Component<ContinueBonusPanel>("ContinueBonusPanel");
         r.Component<GameplayWinPanel>("GameplayWinPanel");
-        r.Component<GameplayRestorePanel>("GameplayRestorePanel");
-        r.Component<GameplayLosePanel>("GameplayLosePanel");
         r.Component<ChestScreenNextButton>("ChestScreenNextButton");
         r.Component<BoxPanelCloseButton>("BoxPanelCloseButton");
         r.Component<TryGunRefuseButton>("TryGunRefuseButton");
@@ -74,6 +73,7 @@ struct MetaReflection {
 
 void RegisterMetaTypes(engine::Registry& registry) {
     MetaReflection::Register(registry);
+    RegisterLosePanelTypes(registry);
     Zentrik::RegisterLocationTypes(registry);
     Zentrik::MetaLocationReflection::Register(registry);
 }

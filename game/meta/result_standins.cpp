@@ -73,22 +73,6 @@ void WinContinueStandIn::ClickHandler() {
     if (GameEvents* hub = Hub()) hub->OnWinClosed.Invoke(false, panel ? panel->LevelType() : LevelType::Normal);
 }
 
-void GameplayRestorePanel::ClickHandler() {
-    GameSystem::Instance().AdvertisingAdapter().ShowRewardedVideo(
-        [] {
-            // A video that ends after the lose panel was left (given up meanwhile) revives nothing.
-            Modules::UI::UI* ui = Modules::UI::UI::Instance();
-            if (!ui || ui->CurrentPanelId() != static_cast<int>(PanelId::GameplayLose)) return;
-            if (GameEvents* hub = Hub()) hub->OnRestoreGame.Invoke();
-        },
-        AdPlacement::Fail_Restore, "", engine::LifeOf(this));
-}
-
-void GameplayLosePanel::ClickHandler() {
-    Saves::SelectedTryGunItem().SetValue("");
-    if (GameEvents* hub = Hub()) hub->OnLoseClosed.Invoke();
-}
-
 void ChestScreenNextButton::ClickHandler() {
     if (GameEvents* hub = Hub()) hub->OnChestsClosed.Invoke();
 }

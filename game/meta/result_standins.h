@@ -70,18 +70,6 @@ class ContinueBonusPanel : public WinContinueStandIn {};
 // Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
 class GameplayWinPanel : public WinContinueStandIn {};
 
-// Lose panel (11), revive: a rewarded video, and OnRestoreGame only when it pays.
-class GameplayRestorePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
-
-// Lose panel (11), give up: the trial weapon ends with the attempt, then OnLoseClosed.
-class GameplayLosePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
-
 // Chest room (4), next: OnChestsClosed.
 class ChestScreenNextButton : public StandInButton {
 protected:

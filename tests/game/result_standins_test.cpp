@@ -23,6 +23,7 @@
 #include "game/meta/result_standins.h"
 #include "game/services/services_types.h"
 #include "tests/game/hub_fixture.h"
+#include "tests/game/loading_canvas.h"
 
 using Modules::Saves::Saves;
 using Modules::UI::DataProvider;
@@ -41,25 +42,11 @@ class ResultStandInsTest : public zentrik_test::HubFixture {
 protected:
     void SetUp() override {
         HubFixture::SetUp();
-        engine::RegisterEngineTypes(registry);
-        Ostrevan::RegisterCoreTypes(registry);
-        Ostrevan::RegisterMetaTypes(registry);
-        // The revive button carries the rewarded-availability display.
-        Ostrevan::RegisterServicesTypes(registry);
-        // The in-level panel carries the level's progress bar and its leave and replay buttons.
-        Zentrik::RegisterLevelTypes(registry);
-
-        nlohmann::json scene =
-            nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
-        nlohmann::json canvasObject;
-        for (const auto& object : scene["objects"])
-            if (object.value("id", "") == "canvas") canvasObject = object;
+        zentrik_test::RegisterCanvasTypes(registry);
+        const nlohmann::json canvasObject = zentrik_test::LoadingCanvasJson();
         ASSERT_FALSE(canvasObject.is_null()) << "Loading.json has no object with the id \"canvas\"";
         std::string error;
-        auto def = engine::ParseTemplate(nlohmann::json{{"objects", {canvasObject}}}, "Loading.json#canvas", registry,
-                                         engine::TreeKind::Template, error);
-        ASSERT_TRUE(def) << error;
-        canvas = engine::Instantiate(*def, *world, {}, &error);
+        canvas = zentrik_test::InstantiateCanvas(canvasObject, registry, *world, error);
         ASSERT_TRUE(canvas) << error;
 
         auto key = engine::ListenerKey::Tagged(this);
@@ -83,8 +70,8 @@ protected:
         for (engine::Transform* child : canvas->transform()->children()) {
             auto* panel = child->gameObject()->GetComponent<Ostrevan::Panel>();
             if (!panel || panel->Id() != panelId || !child->gameObject()->activeInHierarchy()) continue;
-            if (engine::Transform* button = child->Find(name))
-                return button->gameObject()->GetComponent<engine::Button>();
+            for (auto* button : child->gameObject()->GetComponentsInChildren<engine::Button>())
+                if (button->gameObject()->name() == name) return button;
         }
         return nullptr;
     }
