@@ -136,6 +136,16 @@ TEST_F(LosePanelsTest, ReviveAndGiveUpCloseThePanelThroughTheHub) {
     EXPECT_EQ(UI::Instance()->CurrentPanelId(), 12);
     EXPECT_EQ(hub->CountContinue(), 1);
     EXPECT_TRUE(Shown(12, "OtherTitle")) << "the in-level panel keeps its boss layout after a revive";
+    EXPECT_EQ(Named(12, "OtherTitle")->GetComponent<engine::Text>()->text, "BOSS FIGHT");
+
+    // A video that began during the offer and pays after it is over still revives.
+    hub->OnGameOver.Invoke(0);
+    Frames(6.0);
+    ASSERT_FALSE(Shown(11, "ReviveButton"));
+    heard.clear();
+    Named(11, "ReviveButton")->GetComponent<Ostrevan::GameplayRestorePanel>()->RewardedCallback();
+    EXPECT_EQ(heard, Strings{"OnRestoreGame"});
+    EXPECT_EQ(hub->CountContinue(), 2);
 
     // Giving up ends the trial weapon though no interstitial is shown; a double tap closes once.
     Saves::SelectedTryGunItem().SetValue("Rifle");
