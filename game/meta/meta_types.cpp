@@ -6,6 +6,7 @@
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_navigation.h"
+#include "game/meta/lose_panels.h"
 #include "game/meta/result_standins.h"
 #include "game/meta/win_panel_boss.h"
 #include "game/meta/win_panels.h"
@@ -74,8 +75,6 @@ struct MetaReflection {
         r.Component<StartGameButton>("StartGameButton");
         r.Component<WinPanelStandIn>("WinPanelStandIn");
         r.Component<GameplayWinPanel>("GameplayWinPanel");
-        r.Component<GameplayRestorePanel>("GameplayRestorePanel");
-        r.Component<GameplayLosePanel>("GameplayLosePanel");
         r.Component<ChestScreenNextButton>("ChestScreenNextButton");
         r.Component<BoxPanelCloseButton>("BoxPanelCloseButton");
         r.Component<TryGunRefuseButton>("TryGunRefuseButton");
@@ -124,6 +123,7 @@ struct MetaReflection {
 
 void RegisterMetaTypes(engine::Registry& registry) {
     MetaReflection::Register(registry);
+    RegisterLosePanelTypes(registry);
     Zentrik::RegisterLocationTypes(registry);
     Zentrik::MetaLocationReflection::Register(registry);
 }

@@ -18,10 +18,7 @@
 namespace Ostrevan {
 
 // A button handler bound to the Button on its own object.
-class StandInButton : public Modules::UI::ButtonClickHandler {
-public:
-    void Awake() override;
-};
+class StandInButton : public Modules::UI::OwnButtonHandler {};
 
 // Start panel (9): raises OnGameStart with the scene manager's level type.
 class StartGameButton : public StandInButton {
@@ -63,18 +60,6 @@ protected:
 };
 // Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
 class GameplayWinPanel : public WinContinueStandIn {};
-
-// Lose panel (11), revive: a rewarded video, and OnRestoreGame only when it pays.
-class GameplayRestorePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
-
-// Lose panel (11), give up: the trial weapon ends with the attempt, then OnLoseClosed.
-class GameplayLosePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
 
 // Chest room (4), next: OnChestsClosed.
 class ChestScreenNextButton : public StandInButton {

@@ -23,11 +23,6 @@ void SetShown(engine::GameObject* object, bool shown) {
 
 } // namespace
 
-void OwnButtonHandler::Awake() {
-    if (!button()) SetButton(GetComponent<engine::Button>());
-    ButtonClickHandler::Awake();
-}
-
 int WinPanelBase::LevelCoins(float cash) {
     if (!(cash > 0.0f)) return 0;
     if (cash >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();

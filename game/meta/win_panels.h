@@ -40,11 +40,7 @@ public:
     engine::Action<> OnInitFullItem;
 };
 
-// A button handler bound to the Button on its own object when none is configured.
-class OwnButtonHandler : public Modules::UI::ButtonClickHandler {
-public:
-    void Awake() override;
-};
+using Modules::UI::OwnButtonHandler;
 
 class WinPanelBase : public engine::Behaviour, public Modules::UI::IDataConsumer {
 public:

@@ -1,5 +1,5 @@
-// The shipped canvas of the loading scene, with its panels and buttons, made in a test's world with every type the
-// panels carry registered; for the tests of the result panels.
+// The loading scene's canvas as it ships, with its panels and buttons, for the tests of the panels on it: its JSON,
+// the types it needs, a checked instantiation of it (or of a changed copy), and lookups under its panels.
 #pragma once
 
 #include <algorithm>
@@ -20,33 +20,44 @@
 
 namespace zentrik_test {
 
-// Registers the types into registry and makes the canvas; null (with a test failure) when it cannot.
-inline engine::GameObject* MakeLoadingCanvas(engine::Registry& registry, engine::World& world) {
+// The object with the id "canvas" of assets/scenes/Loading.json; null JSON when there is none.
+inline nlohmann::json LoadingCanvasJson() {
+    const nlohmann::json scene =
+        nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
+    for (const auto& object : scene["objects"])
+        if (object.value("id", "") == "canvas") return object;
+    return {};
+}
+
+// Registers every component the canvas holds: the panels and result buttons, the revive button's
+// rewarded-availability display, and the in-level panel's progress bar and its leave and replay buttons.
+inline void RegisterCanvasTypes(engine::Registry& registry) {
     engine::RegisterEngineTypes(registry);
     Ostrevan::RegisterCoreTypes(registry);
     Ostrevan::RegisterMetaTypes(registry);
-    // The revive button carries the rewarded-availability display.
     Ostrevan::RegisterServicesTypes(registry);
-    // The in-level panel carries the level's progress bar and its leave and replay buttons.
     Zentrik::RegisterLevelTypes(registry);
+}
 
-    nlohmann::json scene =
-        nlohmann::json::parse(std::ifstream(std::string(ZENTRIK_ASSETS_DIR) + "/scenes/Loading.json"));
-    nlohmann::json canvasObject;
-    for (const auto& object : scene["objects"])
-        if (object.value("id", "") == "canvas") canvasObject = object;
+// Checks a canvas object (the shipped one or a changed copy) as the file "Loading.json#canvas" and creates it in
+// the world; null with error set when it does not load.
+inline engine::GameObject* InstantiateCanvas(const nlohmann::json& canvasObject, const engine::Registry& registry,
+                                             engine::World& world, std::string& error) {
+    auto def = engine::ParseTemplate(nlohmann::json{{"objects", {canvasObject}}}, "Loading.json#canvas", registry,
+                                     engine::TreeKind::Template, error);
+    return def ? engine::Instantiate(*def, world, {}, &error) : nullptr;
+}
+
+// Registers the types into registry and makes the shipped canvas; null (with a test failure) when it cannot.
+inline engine::GameObject* MakeLoadingCanvas(engine::Registry& registry, engine::World& world) {
+    RegisterCanvasTypes(registry);
+    const nlohmann::json canvasObject = LoadingCanvasJson();
     if (canvasObject.is_null()) {
         ADD_FAILURE() << "Loading.json has no object with the id \"canvas\"";
         return nullptr;
     }
     std::string error;
-    auto def = engine::ParseTemplate(nlohmann::json{{"objects", {canvasObject}}}, "Loading.json#canvas", registry,
-                                     engine::TreeKind::Template, error);
-    if (!def) {
-        ADD_FAILURE() << error;
-        return nullptr;
-    }
-    engine::GameObject* canvas = engine::Instantiate(*def, world, {}, &error);
+    engine::GameObject* canvas = InstantiateCanvas(canvasObject, registry, world, error);
     if (!canvas) ADD_FAILURE() << error;
     return canvas;
 }

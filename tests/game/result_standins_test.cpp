@@ -57,8 +57,8 @@ protected:
         for (engine::Transform* child : canvas->transform()->children()) {
             auto* panel = child->gameObject()->GetComponent<Ostrevan::Panel>();
             if (!panel || panel->Id() != panelId || !child->gameObject()->activeInHierarchy()) continue;
-            if (engine::Transform* button = child->Find(name))
-                return button->gameObject()->GetComponent<engine::Button>();
+            for (auto* button : child->gameObject()->GetComponentsInChildren<engine::Button>())
+                if (button->gameObject()->name() == name) return button;
         }
         return nullptr;
     }
