@@ -13,6 +13,11 @@ void ButtonClickHandler::Awake() {
     AwakeAdditional();
 }
 
+void OwnButtonHandler::Awake() {
+    if (!button()) SetButton(GetComponent<engine::Button>());
+    ButtonClickHandler::Awake();
+}
+
 } // namespace Modules::UI
 
 namespace MyUtilites {

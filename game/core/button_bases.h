@@ -30,6 +30,12 @@ private:
     engine::Ref<engine::Button> _button;
 };
 
+// A click handler bound to the Button on its own object when no button is configured.
+class OwnButtonHandler : public ButtonClickHandler {
+public:
+    void Awake() override;
+};
+
 } // namespace Modules::UI
 
 namespace MyUtilites {

@@ -20,31 +20,30 @@ struct StepWatch {
     std::shared_ptr<engine::RoutineState> step;
     std::string where;
     ~StepWatch() {
-        if (step && step->failed)
-            engine::Debug::LogError(where + " failed; the remaining steps are not played");
+        if (step && step->failed) engine::Debug::LogError(where + " failed; the remaining steps are not played");
     }
 };
 
 } // namespace
 
-engine::RoutineHandle SequencePlayer::PlayList() { return StartCoroutine(Play()); }
+engine::RoutineHandle SequencePlayer::PlayList() { return StartCoroutine(PlaySteps(*this, _sequences)); }
 
-engine::Routine SequencePlayer::Play() {
-    for (size_t i = 0; i < _sequences.size(); ++i) {
-        ISequence* step = _sequences[i].get();
+engine::Routine PlaySteps(engine::Behaviour& runner, const std::vector<std::unique_ptr<ISequence>>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        ISequence* step = steps[i].get();
         if (!step) {
-            engine::Debug::LogError(Where(*this, i, "none") + " is empty; the remaining steps are not played");
+            engine::Debug::LogError(Where(runner, i, "none") + " is empty; the remaining steps are not played");
             co_return;
         }
         try {
             step->Init();
         } catch (const std::exception& e) {
-            engine::Debug::LogError(Where(*this, i, step->Kind()) + " failed in Init: " + e.what() +
+            engine::Debug::LogError(Where(runner, i, step->Kind()) + " failed in Init: " + e.what() +
                                     "; the remaining steps are not played");
             co_return;
         }
-        engine::RoutineHandle handle = StartCoroutine(step->Do(*this));
-        StepWatch watch{handle.State(), Where(*this, i, step->Kind())};
+        engine::RoutineHandle handle = runner.StartCoroutine(step->Do(runner));
+        StepWatch watch{handle.State(), Where(runner, i, step->Kind())};
         if (!handle.State()) {
             engine::Debug::LogError(watch.where + " could not start; the remaining steps are not played");
             co_return;

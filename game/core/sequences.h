@@ -38,6 +38,10 @@ public:
     virtual void Do() = 0;
 };
 
+// Plays steps in order on runner, as SequencePlayer plays its list: start it with runner.StartCoroutine. The list
+// must stay in place (not replaced or changed) while the run goes on.
+engine::Routine PlaySteps(engine::Behaviour& runner, const std::vector<std::unique_ptr<ISequence>>& steps);
+
 // A component that plays a configured step list as one routine.
 class SequencePlayer : public engine::Behaviour {
 public:
@@ -54,8 +58,6 @@ protected:
 
 private:
     friend struct CoreReflection;
-
-    engine::Routine Play();
 
     std::vector<std::unique_ptr<ISequence>> _sequences;
 };

@@ -3,6 +3,7 @@
 #include "engine/assets/registry.h"
 #include "engine/runtime/application.h"
 #include "game/debug/controller_widgets.h"
+#include "game/debug/result_test_buttons.h"
 #include "game/debug/timer_level_debug.h"
 
 namespace Ostrevan {
@@ -15,6 +16,11 @@ struct DebugReflection {
             r.Component<Zentrik::ChangeTypeController>("ChangeTypeController");
             r.Component<Zentrik::TypeGamePlay>("TypeGamePlay");
         }
+#if ZENTRIK_DEVELOPMENT
+        // The result test buttons, which release builds do not have.
+        r.Component<WinLevelButton>("WinLevelButton").Field("_bonus", &WinLevelButton::_bonus);
+        r.Component<LoseLevelButton>("LoseLevelButton");
+#endif
     }
 };
 

@@ -24,11 +24,11 @@
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
+#include "game/level/progress_loading.h"
 #include "game/meta/location_component.h"
 #include "game/meta/location_navigation.h"
 #include "game/path/path_manager.h"
 #include "game/path/spawn_point.h"
-#include "game/level/progress_loading.h"
 
 namespace Zentrik {
 namespace {
@@ -96,6 +96,19 @@ void TestBot::OnRunStarted() {
     _nextTap = _world.time().time;
 }
 
+namespace {
+
+// A button whose canvas group is closed (invisible, no touches) is not there for a player.
+bool ClosedByItsGroup(const engine::Button& button) {
+    for (const engine::Transform* t = button.gameObject()->transform(); t; t = t->parent())
+        if (const auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>();
+            group && (!group->interactable || !group->blocksRaycasts))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
     auto* ui = Modules::UI::UI::Instance();
     if (!ui) return false;
@@ -104,7 +117,8 @@ bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
         for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>()) {
             if (panel->Id() != current) continue;
             for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
-                if (button->gameObject()->name() != buttonName || !button->interactable) continue;
+                if (button->gameObject()->name() != buttonName || !button->interactable || ClosedByItsGroup(*button))
+                    continue;
                 TapWhenClickable(*button, std::to_string(current) + "/" + buttonName);
                 return true;
             }
@@ -329,7 +343,8 @@ void TestBot::Update() {
             }
             break;
         default:
-            TapOnCurrentPanel("ContinueButton");
+            // The boss win before the base was ever opened offers only the way to build.
+            if (!TapOnCurrentPanel("ContinueButton")) TapOnCurrentPanel("BuildButton");
             break;
     }
 }

@@ -11,7 +11,8 @@
 // being ready, it gives up, but it waits while the video of its own revive plays). A level result is a win, counted
 // when its chain of panels has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their
 // object names
-// ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton") under the current panel and pressed clickDelay
+// ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton"; "BuildButton" when a win panel's continue is
+// hidden) under the current panel, shown and not closed by a canvas group, and pressed clickDelay
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
 // a call: the tap goes through the event system as a finger's would (a tap is tried again after another clickDelay
 // while the panel stays; after three taps that never pressed the button, the bot logs an error once and leaves it).

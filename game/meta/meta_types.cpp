@@ -6,7 +6,11 @@
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_navigation.h"
+#include "game/meta/lose_panels.h"
 #include "game/meta/result_standins.h"
+#include "game/meta/win_panel_boss.h"
+#include "game/meta/win_panels.h"
+#include "game/meta/win_sequence.h"
 
 namespace Zentrik {
 
@@ -56,24 +60,70 @@ struct MetaLocationReflection {
 namespace Ostrevan {
 
 struct MetaReflection {
+    // The fields every win panel shares.
+    template <class Builder>
+    static Builder& WinPanelFields(Builder&& builder) {
+        return builder.Field("_titleWin", &WinPanelBase::_titleWin)
+            .Field("_moneyCount", &WinPanelBase::_moneyCount)
+            .Field("_addRewardedCoinsButton", &WinPanelBase::_addRewardedCoinsButton)
+            .Field("_rewardedUsual", &WinPanelBase::_rewardedUsual)
+            .Field("_baseWinSequences", &WinPanelBase::_baseWinSequences)
+            .Field("_rewardIncrease", &WinPanelBase::_rewardIncrease);
+    }
+
     static void Register(engine::Registry& r) {
         r.Component<StartGameButton>("StartGameButton");
         r.Component<WinPanelStandIn>("WinPanelStandIn");
-        r.Component<ContinueUsualPanel>("ContinueUsualPanel");
-        r.Component<ContinueBossPanel>("ContinueBossPanel");
-        r.Component<ContinueBonusPanel>("ContinueBonusPanel");
         r.Component<GameplayWinPanel>("GameplayWinPanel");
-        r.Component<GameplayRestorePanel>("GameplayRestorePanel");
-        r.Component<GameplayLosePanel>("GameplayLosePanel");
         r.Component<ChestScreenNextButton>("ChestScreenNextButton");
         r.Component<BoxPanelCloseButton>("BoxPanelCloseButton");
         r.Component<TryGunRefuseButton>("TryGunRefuseButton");
         r.Component<TryGunBuyRefuseButton>("TryGunBuyRefuseButton");
+        r.Component<BaseWinSequence>("BaseWinSequence")
+            .Field("_sequences", &BaseWinSequence::_sequences)
+            .Field("_sequencesGift", &BaseWinSequence::_sequencesGift)
+            .Field("_sequencesDisable", &BaseWinSequence::_sequencesDisable)
+            .Field("_sequencesReward", &BaseWinSequence::_sequencesReward)
+            .Field("_sequencesBuild", &BaseWinSequence::_sequencesBuild)
+            .Field("_sequencesRewardComplete", &BaseWinSequence::_sequencesRewardComplete);
+        WinPanelFields(r.Component<WinPanelBonus>("WinPanelBonus"));
+        WinPanelFields(r.Component<WinPanelGiftUsual>("WinPanelGiftUsual"))
+            .Field("_startFx", &WinPanelGiftUsual::_startFx)
+            .Field("_giftPanelController", &WinPanelGiftUsual::_giftPanelController);
+        r.Component<AddRewardedCoinsButton>("AddRewardedCoinsButton")
+            .Field("_buttonText", &AddRewardedCoinsButton::_buttonText)
+            .Field("_noThanksText", &AddRewardedCoinsButton::_noThanksText)
+            .Field("_continueText", &AddRewardedCoinsButton::_continueText)
+            .Field("_continueButton", &AddRewardedCoinsButton::_continueButton)
+            .Field("_fxCoin", &AddRewardedCoinsButton::_fxCoin);
+        r.Component<ContinueGiftUsualPanel>("ContinueGiftUsualPanel");
+        r.Component<ContinueBonusPanel>("ContinueBonusPanel");
+        WinPanelFields(r.Component<WinPanelBoss>("WinPanelBoss"))
+            .Field("_hammerCount", &WinPanelBoss::_hammerCount)
+            .Field("_rewardedBoss", &WinPanelBoss::_rewardedBoss)
+            .Field("_buildLocation", &WinPanelBoss::_buildLocation)
+            .Field("_restartBtn", &WinPanelBoss::_restartBtn)
+            .Field("_continueBtn", &WinPanelBoss::_continueBtn)
+            .Field("_continueCanvas", &WinPanelBoss::_continueCanvas)
+            .Field("_addRewardedHammersButton", &WinPanelBoss::_addRewardedHammersButton)
+            .Field("_rewardIncreaseHammer", &WinPanelBoss::_rewardIncreaseHammer)
+            .Field("_hammers", &WinPanelBoss::_hammers)
+            .Field("_duration", &WinPanelBoss::_duration)
+            .Field("_delay", &WinPanelBoss::_delay)
+            .Field("_textCurve", &WinPanelBoss::_textCurve);
+        r.Component<AddRewardedHammersButton>("AddRewardedHammersButton")
+            .Field("_buttonText", &AddRewardedHammersButton::_buttonText)
+            .Field("_buildBtn", &AddRewardedHammersButton::_buildBtn)
+            .Field("_fxCoin", &AddRewardedHammersButton::_fxCoin)
+            .Field("baseWinSequence", &AddRewardedHammersButton::baseWinSequence);
+        r.Component<ContinueBossPanel>("ContinueBossPanel");
+        r.Component<ContinueBuildRoomButton>("ContinueBuildRoomButton");
     }
 };
 
 void RegisterMetaTypes(engine::Registry& registry) {
     MetaReflection::Register(registry);
+    RegisterLosePanelTypes(registry);
     Zentrik::RegisterLocationTypes(registry);
     Zentrik::MetaLocationReflection::Register(registry);
 }

@@ -17,11 +17,6 @@ GameEvents* Hub() { return GameEvents::Instance(); }
 
 } // namespace
 
-void StandInButton::Awake() {
-    if (!button()) SetButton(GetComponent<engine::Button>());
-    ButtonClickHandler::Awake();
-}
-
 void StartGameButton::AwakeAdditional() {
     // A panel wakes when it is first shown, which may be after the first level announced itself: the level the
     // scene manager holds is in play only once it has.
@@ -71,22 +66,6 @@ void WinPanelStandIn::SetData(const Modules::UI::IDataProvider& dataProvider) {
 void WinContinueStandIn::ClickHandler() {
     const WinPanelStandIn* panel = gameObject()->GetComponentInParent<WinPanelStandIn>();
     if (GameEvents* hub = Hub()) hub->OnWinClosed.Invoke(false, panel ? panel->LevelType() : LevelType::Normal);
-}
-
-void GameplayRestorePanel::ClickHandler() {
-    GameSystem::Instance().AdvertisingAdapter().ShowRewardedVideo(
-        [] {
-            // A video that ends after the lose panel was left (given up meanwhile) revives nothing.
-            Modules::UI::UI* ui = Modules::UI::UI::Instance();
-            if (!ui || ui->CurrentPanelId() != static_cast<int>(PanelId::GameplayLose)) return;
-            if (GameEvents* hub = Hub()) hub->OnRestoreGame.Invoke();
-        },
-        AdPlacement::Fail_Restore, "", engine::LifeOf(this));
-}
-
-void GameplayLosePanel::ClickHandler() {
-    Saves::SelectedTryGunItem().SetValue("");
-    if (GameEvents* hub = Hub()) hub->OnLoseClosed.Invoke();
 }
 
 void ChestScreenNextButton::ClickHandler() {

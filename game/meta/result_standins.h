@@ -1,8 +1,8 @@
 // Stand-in result panels: the least of each result panel's buttons, so a level's chain runs end to end until the
 // real panels come. Each button component takes the engine::Button on its own object when it wakes, binds its
 // click and, on a click, closes its panel through the hub the way the real button does; interstitials, rewards
-// and layouts are left to the real panels. WinPanelStandIn sits on the win panels' objects and keeps the level
-// type of the opening for their continue buttons.
+// and layouts are left to the real panels. WinPanelStandIn (on no shipped panel now) sits on a win panel's object
+// and keeps the level type of the opening for its continue button.
 //
 // StartGameButton (start panel) is usable only once the level in play has announced itself with OnLevelLoadAsync,
 // and again after a click only at the next OnLevelLoadAsync, so a run never starts on a level being replaced.
@@ -18,10 +18,7 @@
 namespace Ostrevan {
 
 // A button handler bound to the Button on its own object.
-class StandInButton : public Modules::UI::ButtonClickHandler {
-public:
-    void Awake() override;
-};
+class StandInButton : public Modules::UI::OwnButtonHandler {};
 
 // Start panel (9): raises OnGameStart with the scene manager's level type.
 class StartGameButton : public StandInButton {
@@ -61,26 +58,8 @@ class WinContinueStandIn : public StandInButton {
 protected:
     void ClickHandler() override;
 };
-// Panel 23.
-class ContinueUsualPanel : public WinContinueStandIn {};
-// Panel 24.
-class ContinueBossPanel : public WinContinueStandIn {};
-// Panel 25.
-class ContinueBonusPanel : public WinContinueStandIn {};
 // Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
 class GameplayWinPanel : public WinContinueStandIn {};
-
-// Lose panel (11), revive: a rewarded video, and OnRestoreGame only when it pays.
-class GameplayRestorePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
-
-// Lose panel (11), give up: the trial weapon ends with the attempt, then OnLoseClosed.
-class GameplayLosePanel : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
 
 // Chest room (4), next: OnChestsClosed.
 class ChestScreenNextButton : public StandInButton {

@@ -304,7 +304,7 @@ TEST_F(LoadingCanvasTest, EveryButtonIsPressedByATapOnItsRectangleAtEverySize) {
     const std::pair<int, int> sizes[] = {{540, 960}, {720, 1280}, {1080, 1920}, {1080, 1620}, {960, 600}};
     SetScreen(540, 960);
     const std::map<std::string, Vector2> reference = ButtonCentres();
-    ASSERT_EQ(reference.size(), 28u);
+    ASSERT_EQ(reference.size(), 34u);
     for (auto [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         SetScreen(width, height);
