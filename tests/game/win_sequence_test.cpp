@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,24 +63,28 @@ protected:
 TEST_F(WinSequenceTest, EachOperationPlaysItsOwnListStepByStep) {
     struct Case {
         const char* name;
-        BaseWinSequence::Steps& (BaseWinSequence::*list)();
-        void (BaseWinSequence::*start)();
+        std::function<BaseWinSequence::Steps&(BaseWinSequence&)> list;
+        std::function<void(BaseWinSequence&)> start;
     };
-    const Case cases[] = {
-        {"usual", &BaseWinSequence::Usual, &BaseWinSequence::ToInitUsual},
-        {"gift", &BaseWinSequence::Gift, &BaseWinSequence::ToInitGift},
-        {"disable", &BaseWinSequence::Disable, &BaseWinSequence::ToDisableWinPanel},
-        {"reward", &BaseWinSequence::Reward, &BaseWinSequence::ToInitBossReward},
-        {"build", &BaseWinSequence::Build, &BaseWinSequence::ToInitBossBuild},
-        {"complete", &BaseWinSequence::RewardComplete, &BaseWinSequence::ToCompleteRewardBoss},
+    const std::vector<Case> cases = {
+        {"usual", [](BaseWinSequence& p) -> auto& { return p.Usual(); }, [](BaseWinSequence& p) { p.ToInitUsual(); }},
+        {"gift", [](BaseWinSequence& p) -> auto& { return p.Gift(); }, [](BaseWinSequence& p) { p.ToInitGift(); }},
+        {"disable", [](BaseWinSequence& p) -> auto& { return p.Disable(); },
+         [](BaseWinSequence& p) { p.ToDisableWinPanel(); }},
+        {"reward", [](BaseWinSequence& p) -> auto& { return p.Reward(); },
+         [](BaseWinSequence& p) { p.ToInitBossReward(); }},
+        {"build", [](BaseWinSequence& p) -> auto& { return p.Build(); },
+         [](BaseWinSequence& p) { p.ToInitBossBuild(); }},
+        {"complete", [](BaseWinSequence& p) -> auto& { return p.RewardComplete(); },
+         [](BaseWinSequence& p) { p.ToCompleteRewardBoss(); }},
     };
-    for (const Case& c : cases) Fill((player->*c.list)(), c.name, {1, 0});
+    for (const Case& c : cases) Fill(c.list(*player), c.name, {1, 0});
     Frames(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         const long long f = world.time().frameCount;
-        (player->*c.start)();
+        c.start(*player);
         Frames(3);
         const std::string n = c.name;
         // The second step is prepared only once the first one's routine has ended; the other lists stay still.
