@@ -28,10 +28,12 @@ inline constexpr int kMinStations = 2;
 inline constexpr int kMaxStations = 5;
 inline constexpr const char* kLayersFile = "project/layers.json";
 inline constexpr const char* kFloorLayer = "FLOOR";
-inline constexpr const char* kHostageLayer = "HOSTAGE";
-inline constexpr const char* kHostageMaterial = "materials/hostage.json";
-// Every id the compiler makes has a dot, and the rig's ids get this prefix, so neither can meet an author's id.
+// The figure every hostage of a level is made from.
+inline constexpr const char* kHostageTemplate = "enemies/hostage.json";
+// Every id the compiler makes has a dot, and the rig's ids get this prefix (a hostage's "hostage.<its id>."), so
+// none can meet an author's id.
 inline constexpr const char* kRigIdPrefix = "rig.";
+inline constexpr const char* kHostageIdPrefix = "hostage.";
 
 std::string Quoted(std::string_view s);
 // A JSON pointer one step deeper.
@@ -220,10 +222,14 @@ private:
     bool ReadType(int& type);
     bool ReadCurve(const json& object, const char* key, const std::string& path, const Range& values,
                    std::optional<json>& out);
+    // The one root object of a template file (not a variant) the level splices in.
+    bool ReadRoot(const std::string& file, const std::string& path, const char* what, json& root);
     bool ReadPlayer(const Vector3& start, json& rig);
     bool Layer(const char* name, const std::string& path, int& layer);
     bool NewId(const std::string& id, const std::string& path);
     bool ReadHostages(json& group);
+    // The hostage template's root, read and checked once.
+    bool HostageTemplate(const std::string& path, const json*& root);
     bool ReadPieces(const char* key, const char* label, json& group);
     bool ReadPath(json& pathObject, std::vector<Vector3>& points);
     bool CheckAnchors(const std::vector<Vector3>& points, const std::string& path);
@@ -245,7 +251,8 @@ private:
     std::vector<json> _markers; // look targets given as points
     json _patrol;               // the patrol tree, when any enemy patrols
     int _stationCount = 0;
-    json _layers; // project/layers.json, read when a piece needs a layer
+    json _layers;  // project/layers.json, read when a piece needs a layer
+    json _hostage; // the hostage template's root, once read
     std::vector<FloorBox> _floors;
 };
 

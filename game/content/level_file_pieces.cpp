@@ -76,10 +76,19 @@ bool IsAuthorId(const std::string& id) {
     return true;
 }
 
-// Gives every id of a spliced template the prefix, and every reference to one of them.
-void PrefixRefs(json& value) {
+// Gives every id of a spliced template the prefix, and every reference to one of them; the id `renamed` (when
+// given) becomes `to` instead, so the spliced root can take an author's id.
+struct IdSplice {
+    std::string prefix;
+    std::string renamed;
+    std::string to;
+
+    std::string Of(const std::string& id) const { return !renamed.empty() && id == renamed ? to : prefix + id; }
+};
+
+void PrefixRefs(json& value, const IdSplice& splice) {
     if (value.is_array()) {
-        for (json& element : value) PrefixRefs(element);
+        for (json& element : value) PrefixRefs(element, splice);
         return;
     }
     if (!value.is_object()) return;
@@ -87,24 +96,24 @@ void PrefixRefs(json& value) {
     bool isRef = ref != value.end() && ref->is_string() &&
                  (value.size() == 1 || (value.size() == 2 && value.contains("component")));
     if (isRef) {
-        *ref = kRigIdPrefix + ref->get<std::string>();
+        *ref = splice.Of(ref->get<std::string>());
         return;
     }
-    for (auto& [key, member] : value.items()) PrefixRefs(member);
+    for (auto& [key, member] : value.items()) PrefixRefs(member, splice);
 }
 
-void PrefixIds(json& object) {
+void PrefixIds(json& object, const IdSplice& splice) {
     if (!object.is_object()) return;
-    if (auto id = object.find("id"); id != object.end() && id->is_string()) *id = kRigIdPrefix + id->get<std::string>();
+    if (auto id = object.find("id"); id != object.end() && id->is_string()) *id = splice.Of(id->get<std::string>());
     if (auto components = object.find("components"); components != object.end() && components->is_array()) {
         for (json& c : *components) {
             if (!c.is_object()) continue;
-            if (auto id = c.find("id"); id != c.end() && id->is_string()) *id = kRigIdPrefix + id->get<std::string>();
-            if (auto fields = c.find("fields"); fields != c.end()) PrefixRefs(*fields);
+            if (auto id = c.find("id"); id != c.end() && id->is_string()) *id = splice.Of(id->get<std::string>());
+            if (auto fields = c.find("fields"); fields != c.end()) PrefixRefs(*fields, splice);
         }
     }
     if (auto children = object.find("children"); children != object.end() && children->is_array())
-        for (json& child : *children) PrefixIds(child);
+        for (json& child : *children) PrefixIds(child, splice);
 }
 
 } // namespace
@@ -149,6 +158,18 @@ bool LevelCompiler::ReadCurve(const json& object, const char* key, const std::st
     return true;
 }
 
+bool LevelCompiler::ReadRoot(const std::string& file, const std::string& path, const char* what, json& root) {
+    if (!CheckAssetFile(file, path, what)) return false;
+    json document;
+    std::string why;
+    engine::ReadAssetJson(_source.assetsRoot, file, document, why);
+    const json* roots = document.is_object() ? Member(document, "objects") : nullptr;
+    if (!roots || !roots->is_array() || roots->size() != 1 || !(*roots)[0].is_object())
+        return Fail(path, Quoted(file) + " is not a template of one root object");
+    root = (*roots)[0];
+    return true;
+}
+
 bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     static const json none = json::object();
     const json* player = Member(_doc, "player");
@@ -168,14 +189,7 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     if (!ReadCurve(p, "curveSpeedAdditional", "/player", Range::AtLeast(0), curveAdditional)) return false;
 
     const std::string at = "/player/rig";
-    if (!CheckAssetFile(rigPath, at, "the rig")) return false;
-    json file;
-    std::string why;
-    engine::ReadAssetJson(_source.assetsRoot, rigPath, file, why);
-    const json* roots = file.is_object() ? Member(file, "objects") : nullptr;
-    if (!roots || !roots->is_array() || roots->size() != 1 || !(*roots)[0].is_object())
-        return Fail(at, Quoted(rigPath) + " is not a template of one root object");
-    rig = (*roots)[0];
+    if (!ReadRoot(rigPath, at, "the rig", rig)) return false;
     json* playerComponent = nullptr;
     if (auto components = rig.find("components"); components != rig.end() && components->is_array())
         for (json& c : *components)
@@ -192,7 +206,7 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     if (transform.is_null()) transform = json::object();
     if (!transform.is_object()) return Fail(at, Quoted(rigPath) + ": the root's transform is not an object");
     transform["position"] = Vec(start);
-    PrefixIds(rig);
+    PrefixIds(rig, {kRigIdPrefix, {}, {}});
     rig["$origin"] = at;
     return true;
 }
@@ -213,6 +227,36 @@ bool LevelCompiler::Layer(const char* name, const std::string& path, int& layer)
     return Fail(path, std::string(kLayersFile) + " names no layer " + Quoted(name));
 }
 
+bool LevelCompiler::HostageTemplate(const std::string& path, const json*& root) {
+    root = &_hostage;
+    if (!_hostage.is_null()) return true;
+    const std::string file = kHostageTemplate;
+    json figure;
+    if (!ReadRoot(file, path, "the hostage template", figure)) return false;
+    // A hostage without these would stand through its death: no dead colour, no fall, no sign to take away.
+    const json* components = Member(figure, "components");
+    for (size_t i = 0; components && components->is_array() && i < components->size(); ++i) {
+        const json& c = (*components)[i];
+        if (!c.is_object() || c.value("type", "") != "Hostage") continue;
+        const std::string at = file + ": /objects/0/components/" + std::to_string(i) + "/fields/";
+        const json* fields = Member(c, "fields");
+        auto set = [&](const char* key) {
+            const json* v = fields && fields->is_object() ? Member(*fields, key) : nullptr;
+            return v && !v->is_null() && !(v->is_array() && v->empty());
+        };
+        static const std::pair<const char*, const char*> kNeeded[] = {
+            {"_render", "the renderer that shows its death"},
+            {"_anim", "the animator that plays \"Free\" and \"idle\""},
+            {"_tableHelp", "the help sign"},
+            {"_rcb", "the body parts (RigCallBack) that fall when it dies"}};
+        for (const auto& [key, what] : kNeeded)
+            if (!set(key)) return Fail(path, at + key + ": missing: a hostage needs " + what);
+        _hostage = std::move(figure);
+        return true;
+    }
+    return Fail(path, file + ": /objects/0/components: the root has no Hostage");
+}
+
 bool LevelCompiler::ReadHostages(json& group) {
     const json* hostages = ReadArray(_doc, "hostages", "");
     if (!hostages) return false;
@@ -227,24 +271,19 @@ bool LevelCompiler::ReadHostages(json& group) {
             !NewId(id, Join(at, "id")))
             return false;
         _hostageIds.insert(id);
-        int layer = 0;
-        if (!Layer(kHostageLayer, at, layer)) return false;
-        // Hostages are drawn a clear blue, apart from the red enemies.
-        json body = {
-            {"name", "Body"},
-            {"layer", layer},
-            {"transform", {{"position", {0.0f, 0.9f, 0.0f}}, {"scale", {0.7f, 0.9f, 0.7f}}}},
-            {"components", json::array({{{"type", "MeshFilter"}, {"fields", {{"mesh", "Capsule"}}}},
-                                        {{"type", "MeshRenderer"},
-                                         {"fields", {{"_materials", json::array({{{"asset", kHostageMaterial}}})}}}},
-                                        {{"type", "CapsuleCollider"}}})}};
-        children.push_back({{"id", id},
-                            {"$origin", at},
-                            {"name", "Hostage " + id},
-                            {"layer", layer},
-                            {"transform", {{"position", Vec(position)}, {"rotation", {0.0f, rotationY, 0.0f}}}},
-                            {"components", json::array({{{"type", "Hostage"}}})},
-                            {"children", json::array({body})}});
+        const json* figure = nullptr;
+        if (!HostageTemplate(at, figure)) return false;
+        // The figure's root takes the author's id, so targets and stations find the hostage by it.
+        json hostage = *figure;
+        PrefixIds(hostage, {kHostageIdPrefix + id + ".", hostage.value("id", ""), id});
+        hostage["id"] = id;
+        hostage["$origin"] = at;
+        hostage["name"] = "Hostage " + id;
+        json& transform = hostage["transform"];
+        if (!transform.is_object()) transform = json::object();
+        transform["position"] = Vec(position);
+        transform["rotation"] = {0.0f, rotationY, 0.0f};
+        children.push_back(std::move(hostage));
     }
     if (!children.empty()) group = {{"name", "Hostages"}, {"children", std::move(children)}};
     return true;

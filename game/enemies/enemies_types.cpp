@@ -6,6 +6,7 @@
 #include "engine/physics/constant_force.h"
 #include "engine/physics/puppet.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
@@ -86,7 +87,13 @@ struct EnemiesReflection {
             .Field("_decale", &HitMultiParticles::_decale)
             .Field("_colliderTrigger", &HitMultiParticles::_colliderTrigger)
             .Field("_boneAnimation", &HitMultiParticles::_boneAnimation);
-        r.Component<Hostage>("Hostage");
+        r.Component<Hostage>("Hostage")
+            .Field("_anim", &Hostage::_anim)
+            .Field("_tableHelp", &Hostage::_tableHelp)
+            .Field("_hp", &Hostage::_hp)
+            .Field("_rcb", &Hostage::_rcb)
+            .Field("_render", &Hostage::_render)
+            .Field("_materialForDead", &Hostage::_materialForDead);
         r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
     }
 };

@@ -1,6 +1,6 @@
 // RigCallBack: a hostage's body part as projectiles meet it. A hit does nothing to it (the hostage's own contact
 // decides its fate); the hit effect is the part's particle template, made at the point and facing the camera.
-// InitFields takes the part's body and collider. Main thread only.
+// InitFields takes the part's body and collider; the part runs it when it wakes. Main thread only.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ namespace Zentrik {
 class RigCallBack : public engine::Behaviour, public IHitReceiver, public IHitParticles {
 public:
     void InitFields();
+    void Awake() override { InitFields(); }
     engine::Rigidbody* RigidBody() const { return _rigidBody.Get(); }
     engine::Collider* Collider() const { return _collider.Get(); }
 

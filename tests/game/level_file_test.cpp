@@ -48,7 +48,20 @@ namespace {
 
 using nlohmann::json;
 
-// A throw-away assets folder with what a level reads: the layer names, a rig and an enemy.
+// The smallest hostage figure: an animator, a renderer, a sign and one kinematic part.
+json HostageTemplate() {
+    return json::parse(R"({"objects": [{"id": "figure", "name": "hostage", "layer": 10, "components": [
+        {"type": "Hostage", "fields": {"_anim": {"ref": "figure", "component": "Animator"}, "_tableHelp": {"ref": "sign"},
+            "_rcb": [{"ref": "part", "component": "RigCallBack"}], "_render": {"ref": "figure", "component": "MeshRenderer"},
+            "_materialForDead": {"asset": "materials/stone.json"}}},
+        {"type": "Animator"}, {"type": "MeshFilter", "fields": {"mesh": "Capsule"}}, {"type": "MeshRenderer"}],
+        "children": [{"id": "sign", "name": "sign", "active": false},
+                     {"id": "part", "name": "body", "layer": 10, "components": [
+                         {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "CapsuleCollider"},
+                         {"type": "RigCallBack"}]}]}]})");
+}
+
+// A throw-away assets folder with what a level reads: the layer names, a rig, an enemy and the hostage figure.
 class LevelFileAssets {
 public:
     LevelFileAssets() {
@@ -62,6 +75,7 @@ public:
         Write("enemies/grunt.json", R"({"objects": [{"name": "grunt"}]})");
         Write("materials/stone.json", R"({"color": [0.5, 0.5, 0.5, 1]})");
         Write("materials/hostage.json", R"({"color": [0.2, 0.45, 0.95, 1]})"); // the hostages' own colour
+        Write("enemies/hostage.json", HostageTemplate().dump());
     }
     ~LevelFileAssets() {
         std::error_code ignored;
@@ -251,6 +265,49 @@ TEST_F(LevelFileTest, BadFilesAreRefusedNamingTheFileAndTheField) {
     }
 }
 
+// Every hostage is the figure of enemies/hostage.json; one that lacks what its death and its freeing need is
+// refused at the level's hostage, naming the template's field.
+TEST_F(LevelFileTest, AHostageFigureLackingItsRendererAnimatorSignOrPartsIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* message;
+    };
+    auto fields = [](json& t) -> json& { return t["objects"][0]["components"][0]["fields"]; };
+    const Case cases[] = {
+        {"no renderer", [&](json& t) { fields(t).erase("_render"); },
+         "enemies/hostage.json: /objects/0/components/0/fields/_render: missing"},
+        {"no animator", [&](json& t) { fields(t)["_anim"] = nullptr; },
+         "enemies/hostage.json: /objects/0/components/0/fields/_anim: missing"},
+        {"no sign", [&](json& t) { fields(t).erase("_tableHelp"); },
+         "enemies/hostage.json: /objects/0/components/0/fields/_tableHelp: missing"},
+        {"no parts", [&](json& t) { fields(t)["_rcb"] = json::array(); },
+         "enemies/hostage.json: /objects/0/components/0/fields/_rcb: missing"},
+        {"no Hostage", [](json& t) { t["objects"][0]["components"].erase(0); }, "the root has no Hostage"},
+        {"two roots", [](json& t) { t["objects"].push_back(t["objects"][0]); }, "not a template of one root object"},
+    };
+    const std::string file = engine::AssetFileName(assets.Root(), "levels/level.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json figure = HostageTemplate();
+        c.edit(figure);
+        assets.Write("enemies/hostage.json", figure.dump());
+        assets.Write("levels/level.json", SmallLevel().dump());
+        std::string error;
+        EXPECT_EQ(
+            engine::LoadTemplateFile(assets.Root(), "levels/level.json", registry, engine::TreeKind::Template, error),
+            nullptr);
+        EXPECT_EQ(error.rfind(file + ": /hostages/0: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Without the file at all.
+    std::filesystem::remove(std::filesystem::path(assets.Root()) / "enemies/hostage.json");
+    std::string error;
+    EXPECT_FALSE(
+        engine::LoadTemplateFile(assets.Root(), "levels/level.json", registry, engine::TreeKind::Template, error));
+    EXPECT_EQ(error.rfind(file + ": /hostages/0: the hostage template cannot be read", 0), 0u) << error;
+}
+
 TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
     json out;
     std::string error;
@@ -290,8 +347,14 @@ TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
     // The path and its stations, in order, at their anchors.
     const json& hostage = Child(root, {3, 0});
     EXPECT_EQ(hostage.at("id"), "guard");
+    EXPECT_EQ(hostage.at("name"), "Hostage guard");
     EXPECT_EQ(hostage.at("layer"), 10);
-    ComponentOf(hostage, "Hostage");
+    EXPECT_EQ(hostage.at("transform").at("rotation"), json::parse("[0.0, 180.0, 0.0]"));
+    // The figure's own ids kept apart from the level's, its references following them, its root's to the author's.
+    const json& figure = ComponentOf(hostage, "Hostage").at("fields");
+    EXPECT_EQ(figure.at("_anim"), json::parse(R"({"ref": "guard", "component": "Animator"})"));
+    EXPECT_EQ(figure.at("_tableHelp"), json::parse(R"({"ref": "hostage.guard.sign"})"));
+    EXPECT_EQ(Child(hostage, {0}).at("id"), "hostage.guard.sign");
 
     const json& path = Child(root, {4});
     EXPECT_EQ(ComponentOf(path, "BezierPath").at("fields").at("_points").size(), 7u);
