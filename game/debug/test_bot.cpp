@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/puppet.h"
@@ -16,11 +17,13 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_layout.h"
 #include "game/core/event_manager.h"
+#include "game/core/event_names.h"
 #include "game/core/panel.h"
 #include "game/core/panel_id.h"
 #include "game/core/panel_manager.h"
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/hostage.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
@@ -216,14 +219,13 @@ void TestBot::Fight() {
                         for (const engine::Ref<EnemyPuppet>& enemy : point->Enemys()) consider(enemy.Get());
     for (auto& ref : EnemyPuppet::EnemyPuppets()) consider(ref.Get());
     if (targets.empty()) return;
-    // The test hook of a loss, until enemies can reach the player: the first fight is ended by a defeat; after the
-    // revive that fight is won and the next one is ended by a killed hostage.
+    // The test hook of a loss: the first fight is ended by a defeat; after the revive that fight is won and the next
+    // one is ended by a defeat again. (A hostage is only ever killed by an enemy's strike.)
     if (_losingRun && ((_lossesThisRun == 0 && _activations == 1) || (_lossesThisRun == 1 && _activations >= 2))) {
-        const char* reason = _lossesThisRun == 0 ? "DEFEATE" : "KILL_HOSTAGE";
         ++_lossesThisRun;
         _lossPending = true;
-        _actions.push_back(reason);
-        MyUtilites::EventManager::EmitEvent(reason);
+        _actions.push_back("DEFEATE");
+        MyUtilites::EventManager::EmitEvent(MyUtilites::EventNames::DEFEATE);
         return;
     }
     if (_world.time().time < _nextTap) return;
@@ -236,10 +238,17 @@ void TestBot::Fight() {
         for (const char* layer : {"PLAYER", "BULLET"})
             if (const int index = engine::LayerMask::NameToLayer(layer); index >= 0) _rayMask &= ~(1 << index);
     }
-    // A player taps an enemy they can see: one on the screen that the touch ray would reach first.
+    // An enemy sent at a hostage is the first danger: a player deals with it first.
+    std::stable_partition(targets.begin(), targets.end(), [](EnemyPuppet* enemy) {
+        const engine::Transform* target = enemy->TargetMove();
+        return target && target->gameObject()->GetComponent<Hostage>();
+    });
+    // A player taps an enemy they can see: one on the screen whose touch ray meets an enemy's body part first, never
+    // a hostage, a wall or a corpse in the way.
     const engine::Vector3 eye = camera->transform()->position();
     const float width = static_cast<float>(camera->pixelWidth());
     const float height = static_cast<float>(camera->pixelHeight());
+    const int enemyLayer = engine::LayerMask::NameToLayer("ENEMY");
     EnemyPuppet* aimed = nullptr;
     engine::Vector3 screen(0.0f);
     for (EnemyPuppet* enemy : targets) {
@@ -251,15 +260,14 @@ void TestBot::Fight() {
         if (OverAButton(engine::Vector2(onScreen.x, onScreen.y))) continue;
         const engine::Vector3 to = point - eye;
         engine::RaycastHit hit;
-        const bool seen = engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.transform &&
-                          hit.transform->gameObject()->GetComponentInParent<EnemyPuppet>() == enemy;
-        if (!aimed || seen) {
+        if (engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.collider &&
+            hit.collider->gameObject()->layer() == enemyLayer) {
             aimed = enemy;
             screen = onScreen;
+            break;
         }
-        if (seen) break;
     }
-    // None on the screen: the rig turns toward the enemies by itself; wait for it.
+    // None in the open: the rig turns toward the enemies by itself, and they move; wait for it.
     if (!aimed) return;
     _nextTap = _world.time().time + _options.tapInterval;
     _actions.push_back("tap " + aimed->gameObject()->name());

@@ -3,12 +3,13 @@
 //
 // While the loading screen is up it waits, and taps Accept on the consent popup when it shows.
 // It fights as a player does, through touches only: every tapInterval seconds of game time it taps the screen point
-// of an activated enemy that is still alive (the first one the touch ray would reach, and never one behind a button
-// of the panel), and the controller fires a burst there. Every loseEvery-th level run it loses instead: at the first
-// fight it emits "DEFEATE" (a test hook, until enemies can reach the player) and revives on the lose panel; it wins
-// that fight, then at the next one emits "KILL_HOSTAGE" and gives up, so both lose reasons, the revive and the restart
-// are played (a level with a single fight is won after the revive; when the revive button is not interactable, no video
-// being ready, it gives up, but it waits while the video of its own revive plays). A level result is a win, counted
+// of an activated enemy that is still alive, enemies sent at a hostage first, and only one whose touch ray meets an
+// enemy's body part ("ENEMY") first (never through a hostage, a wall or a button of the panel); the controller fires
+// a burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook)
+// and revives on the lose panel; it wins that fight, then at the next one emits "DEFEATE" again and gives up, so the
+// revive and the restart are played (a level with a single fight is won after the revive; when the revive button is
+// not interactable, no video being ready, it gives up, but it waits while the video of its own revive plays). A
+// hostage dies only by an enemy's strike, as with holdFire. A level result is a win, counted
 // when its chain of panels has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their
 // object names
 // ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton"; "BuildButton" when a win panel's continue is

@@ -210,6 +210,9 @@ TEST(LevelFlowTest, TheBotWinsEveryAuthoredLevel) {
         if (r.won) won.insert(r.level);
     for (const auto& [name, level] : AuthoredLevels()) EXPECT_TRUE(won.count(name)) << name << " was never won";
     EXPECT_EQ(run.runs.size(), 15u);
+    // Shooting first at the enemies sent at hostages, and never through a hostage, the bot loses none.
+    EXPECT_TRUE(
+        std::none_of(run.log.begin(), run.log.end(), [](const Entry& e) { return Is(e, "event", "KILL_HOSTAGE"); }));
 }
 
 TEST(LevelFlowTest, EachLevelRunFollowsTheTimelineOfAWin) {
@@ -418,9 +421,20 @@ bool HasWalkingEnemy(const json& level) {
     return false;
 }
 
+// Whether a spawn of the level is sent at one of its hostages.
+bool SendsAtAHostage(const json& level) {
+    std::set<std::string> hostages;
+    for (const auto& h : level.value("hostages", json::array())) hostages.insert(h.at("id").get<std::string>());
+    for (const auto& station : level["path"]["stations"])
+        for (const auto& spawn : station.value("spawns", json::array()))
+            if (spawn.contains("target") && hostages.count(spawn["target"].get<std::string>())) return true;
+    return false;
+}
+
 // A bot that never fires, on every level of the first and ordinary lists (each played alone: a copy of the assets
 // whose first list names only it): a walking enemy reaches the player and ends the attempt by contact (one
-// "DEFEATE", the lose panel's reason 0); the bot gives up, and no shot is ever fired.
+// "DEFEATE", the lose panel's reason 0), or, where one is sent at a hostage, kills the hostage first (one
+// "KILL_HOSTAGE", reason 1); the bot gives up, and no shot is ever fired.
 TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
     std::set<std::string> levels;
     for (const char* list : {"first", "ordinary"}) {
@@ -429,6 +443,7 @@ TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
     }
     struct Played {
         std::string name;
+        bool hostageLevel;
         std::unique_ptr<LevelFlowRun> run;
     };
     std::vector<std::future<Played>> runs;
@@ -441,8 +456,9 @@ TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
         const std::string assets = copies.back()->File("assets");
         std::filesystem::copy(ZENTRIK_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
         std::ofstream(assets + "/levels/first.json") << json{{"levels", {path}}}.dump();
-        runs.push_back(std::async(std::launch::async, [name, assets] {
-            return Played{name,
+        const bool hostageLevel = SendsAtAHostage(level);
+        runs.push_back(std::async(std::launch::async, [name, hostageLevel, assets] {
+            return Played{name, hostageLevel,
                           std::make_unique<LevelFlowRun>(
                               std::vector<std::string>{"--bot-hold-fire", "--levels", "1", "--seed", "11"}, assets)};
         }));
@@ -451,6 +467,7 @@ TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
     for (auto& future : runs) {
         const Played played = future.get();
         SCOPED_TRACE(played.name);
+        const bool hostageLevel = played.hostageLevel;
         const LevelFlowRun& run = *played.run;
         ASSERT_EQ(run.exitCode, 0) << run.output;
         ASSERT_EQ(run.runs.size(), 1u);
@@ -460,16 +477,42 @@ TEST(LevelFlowTest, HoldingFireTheWalkingEnemiesEndEveryAttemptByContact) {
         EXPECT_TRUE(r.gaveUp);
         int defeats = 0;
         int shots = 0;
+        int hostagesKilled = 0;
+        int losePanels = 0;
         std::vector<json> gameOvers;
         for (const Entry& e : r.entries) {
             defeats += Is(e, "event", "DEFEATE");
             shots += Is(e, "event", "ON_SHOT");
+            hostagesKilled += Is(e, "event", "KILL_HOSTAGE");
+            losePanels += Is(e, "panel", "11");
             if (Is(e, "hub", "OnGameOver")) gameOvers.push_back(e.payload);
         }
-        EXPECT_EQ(defeats, 1);
+        // An enemy may still reach the player after the hostage: the attempt has its one result already.
+        EXPECT_EQ(defeats, hostageLevel ? std::min(defeats, 1) : 1);
+        EXPECT_EQ(hostagesKilled, hostageLevel ? 1 : 0);
         EXPECT_EQ(shots, 0);
         ASSERT_EQ(gameOvers.size(), 1u);
-        EXPECT_EQ(gameOvers[0], json::array({0}));
+        EXPECT_EQ(gameOvers[0], json::array({hostageLevel ? 1 : 0}));
+        EXPECT_EQ(losePanels, 1);
+        if (hostageLevel) {
+            // The killed hostage stops the station and the walk: nothing more is activated or walked, and the loss
+            // comes 1 s later, however many enemies reach the player meanwhile (Market_02's walker does).
+            const auto& e = r.entries;
+            const auto kill =
+                std::find_if(e.begin(), e.end(), [](const Entry& x) { return Is(x, "event", "KILL_HOSTAGE"); });
+            ASSERT_NE(kill, e.end());
+            const auto over = std::find_if(kill, e.end(), [](const Entry& x) { return Is(x, "hub", "OnGameOver"); });
+            ASSERT_NE(over, e.end());
+            EXPECT_NEAR(over->time - kill->time, 1.0, kFrame + kEps);
+            for (auto it = kill; it != e.end(); ++it) {
+                EXPECT_FALSE(Is(*it, "event", "ACTIVATED_SPAWN_POINT") || Is(*it, "event", "PLAYER_START_MOVE"))
+                    << it->name << " at frame " << it->frame;
+                if (Is(*it, "event", "LEVEL_RESTART")) break;
+            }
+            if (played.name == "Market_02") {
+                EXPECT_EQ(defeats, 1);
+            }
+        }
         // The strike's triggers are the figure's and the camera's own: nothing is ignored on the way.
         EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
     }
