@@ -190,4 +190,26 @@ TEST_F(HostageTest, BulletsAndBladesOnAHostageShowTheEffectAndStopWithoutHarm) {
     EXPECT_TRUE(kills.empty());
 }
 
+// The set-up operations: the parts made afresh, one on every rigid body's object, and the masses halved and doubled.
+TEST_F(HostageTest, TheSetUpPutsOnePartOnEveryBodyAndHalvesOrDoublesTheMasses) {
+    Hostage* h = MakeHostage(0.0f);
+    ASSERT_TRUE(h);
+    h->InitRigCallBack();
+    world->Step(0.0f);
+    const auto bodies = h->gameObject()->GetComponentsInChildren<engine::Rigidbody>(true);
+    ASSERT_EQ(h->Parts().size(), bodies.size());
+    EXPECT_EQ(h->gameObject()->GetComponentsInChildren<Zentrik::RigCallBack>(true).size(), bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        ASSERT_TRUE(h->Parts()[i]);
+        EXPECT_EQ(h->Parts()[i]->RigidBody(), bodies[i]);
+    }
+    auto* pelvis = Part(h, "pelvis")->gameObject()->GetComponent<engine::Rigidbody>();
+    const float mass = pelvis->mass();
+    h->ReduseMass();
+    EXPECT_FLOAT_EQ(pelvis->mass(), mass / 2.0f);
+    h->AddMass();
+    h->AddMass();
+    EXPECT_FLOAT_EQ(pelvis->mass(), mass * 2.0f);
+}
+
 } // namespace

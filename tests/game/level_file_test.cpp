@@ -74,7 +74,6 @@ public:
             "children": [{"id": "head", "name": "Head", "children": [{"id": "eye", "name": "PointEye"}]}]}]})");
         Write("enemies/grunt.json", R"({"objects": [{"name": "grunt"}]})");
         Write("materials/stone.json", R"({"color": [0.5, 0.5, 0.5, 1]})");
-        Write("materials/hostage.json", R"({"color": [0.2, 0.45, 0.95, 1]})"); // the hostages' own colour
         Write("enemies/hostage.json", HostageTemplate().dump());
     }
     ~LevelFileAssets() {
