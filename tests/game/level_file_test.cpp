@@ -509,10 +509,13 @@ TEST_F(LevelContentTest, TheFloorPiecesOfEveryLevelLeaveNoSeamBetweenThem) {
 }
 
 TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath) {
+    json badHostage = HostageTemplate();
+    badHostage["objects"][0]["components"][0]["fields"]["_hp"] = "many";
+    const std::string badHostageText = badHostage.dump();
     const struct {
         const char* name;
         const char* asset;
-        const char* contents;
+        std::string contents;
         const char* path;
         const char* message;
     } cases[] = {
@@ -522,6 +525,7 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
         {"rig with a bad field", "rigs/player.json",
          R"({"objects": [{"name": "Player", "components": [{"type": "Player", "fields": {"_lookSense": "x"}}]}]})",
          "/player/rig", "_lookSense"},
+        {"hostage figure with a bad field", "enemies/hostage.json", badHostageText, "/hostages/0", "_hp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
