@@ -32,6 +32,8 @@ inline constexpr const char* kHostageLayer = "HOSTAGE";
 inline constexpr const char* kHostageMaterial = "materials/hostage.json";
 // Every id the compiler makes has a dot, and the rig's ids get this prefix, so neither can meet an author's id.
 inline constexpr const char* kRigIdPrefix = "rig.";
+// The ids of stage prop i get "stage.<i>." for the same reason.
+inline constexpr const char* kStageIdPrefix = "stage.";
 
 std::string Quoted(std::string_view s);
 // A JSON pointer one step deeper.
@@ -224,6 +226,9 @@ private:
     bool Layer(const char* name, const std::string& path, int& layer);
     bool NewId(const std::string& id, const std::string& path);
     bool ReadHostages(json& group);
+    bool ReadStageProps(json& group);
+    // The one root object of a template file, as it is written (a variant cannot be spliced into a level).
+    bool ReadTemplateRoot(const std::string& file, const std::string& at, const char* what, json& root);
     bool ReadPieces(const char* key, const char* label, json& group);
     bool ReadPath(json& pathObject, std::vector<Vector3>& points);
     bool CheckAnchors(const std::vector<Vector3>& points, const std::string& path);

@@ -77,9 +77,9 @@ bool IsAuthorId(const std::string& id) {
 }
 
 // Gives every id of a spliced template the prefix, and every reference to one of them.
-void PrefixRefs(json& value) {
+void PrefixRefs(json& value, const std::string& prefix) {
     if (value.is_array()) {
-        for (json& element : value) PrefixRefs(element);
+        for (json& element : value) PrefixRefs(element, prefix);
         return;
     }
     if (!value.is_object()) return;
@@ -87,24 +87,24 @@ void PrefixRefs(json& value) {
     bool isRef = ref != value.end() && ref->is_string() &&
                  (value.size() == 1 || (value.size() == 2 && value.contains("component")));
     if (isRef) {
-        *ref = kRigIdPrefix + ref->get<std::string>();
+        *ref = prefix + ref->get<std::string>();
         return;
     }
-    for (auto& [key, member] : value.items()) PrefixRefs(member);
+    for (auto& [key, member] : value.items()) PrefixRefs(member, prefix);
 }
 
-void PrefixIds(json& object) {
+void PrefixIds(json& object, const std::string& prefix) {
     if (!object.is_object()) return;
-    if (auto id = object.find("id"); id != object.end() && id->is_string()) *id = kRigIdPrefix + id->get<std::string>();
+    if (auto id = object.find("id"); id != object.end() && id->is_string()) *id = prefix + id->get<std::string>();
     if (auto components = object.find("components"); components != object.end() && components->is_array()) {
         for (json& c : *components) {
             if (!c.is_object()) continue;
-            if (auto id = c.find("id"); id != c.end() && id->is_string()) *id = kRigIdPrefix + id->get<std::string>();
-            if (auto fields = c.find("fields"); fields != c.end()) PrefixRefs(*fields);
+            if (auto id = c.find("id"); id != c.end() && id->is_string()) *id = prefix + id->get<std::string>();
+            if (auto fields = c.find("fields"); fields != c.end()) PrefixRefs(*fields, prefix);
         }
     }
     if (auto children = object.find("children"); children != object.end() && children->is_array())
-        for (json& child : *children) PrefixIds(child);
+        for (json& child : *children) PrefixIds(child, prefix);
 }
 
 } // namespace
@@ -168,14 +168,7 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     if (!ReadCurve(p, "curveSpeedAdditional", "/player", Range::AtLeast(0), curveAdditional)) return false;
 
     const std::string at = "/player/rig";
-    if (!CheckAssetFile(rigPath, at, "the rig")) return false;
-    json file;
-    std::string why;
-    engine::ReadAssetJson(_source.assetsRoot, rigPath, file, why);
-    const json* roots = file.is_object() ? Member(file, "objects") : nullptr;
-    if (!roots || !roots->is_array() || roots->size() != 1 || !(*roots)[0].is_object())
-        return Fail(at, Quoted(rigPath) + " is not a template of one root object");
-    rig = (*roots)[0];
+    if (!ReadTemplateRoot(rigPath, at, "the rig", rig)) return false;
     json* playerComponent = nullptr;
     if (auto components = rig.find("components"); components != rig.end() && components->is_array())
         for (json& c : *components)
@@ -192,8 +185,50 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     if (transform.is_null()) transform = json::object();
     if (!transform.is_object()) return Fail(at, Quoted(rigPath) + ": the root's transform is not an object");
     transform["position"] = Vec(start);
-    PrefixIds(rig);
+    PrefixIds(rig, kRigIdPrefix);
     rig["$origin"] = at;
+    return true;
+}
+
+bool LevelCompiler::ReadTemplateRoot(const std::string& file, const std::string& at, const char* what, json& root) {
+    if (!CheckAssetFile(file, at, what)) return false;
+    json document;
+    std::string why;
+    engine::ReadAssetJson(_source.assetsRoot, file, document, why);
+    const json* roots = document.is_object() ? Member(document, "objects") : nullptr;
+    if (!roots || !roots->is_array() || roots->size() != 1 || !(*roots)[0].is_object())
+        return Fail(at, Quoted(file) + " is not a template of one root object");
+    root = (*roots)[0];
+    return true;
+}
+
+bool LevelCompiler::ReadStageProps(json& group) {
+    const json* props = ReadArray(_doc, "stageProps", "");
+    if (!props) return false;
+    json children = json::array();
+    for (size_t i = 0; i < props->size(); ++i) {
+        const json& prop = (*props)[i];
+        const std::string at = Join("/stageProps", i);
+        std::string file;
+        Vector3 position{0.0f};
+        float rotationY = 0.0f;
+        if (!Keys(prop, at, {"template", "position", "rotationY"}) || !ReadString(prop, "template", at, file, true) ||
+            !ReadVector(prop, "position", at, position, true) || !ReadFloat(prop, "rotationY", at, rotationY, Range{}))
+            return false;
+        json root;
+        const std::string templateAt = Join(at, "template");
+        if (!ReadTemplateRoot(file, templateAt, "the stage prop", root)) return false;
+        json& transform = root["transform"];
+        if (transform.is_null()) transform = json::object();
+        if (!transform.is_object()) return Fail(templateAt, Quoted(file) + ": the root's transform is not an object");
+        transform["position"] = Vec(position);
+        transform["rotation"] = {0.0f, rotationY, 0.0f};
+        // Each prop's ids get their own prefix, so two copies of one template never meet.
+        PrefixIds(root, std::string(kStageIdPrefix) + std::to_string(i) + ".");
+        root["$origin"] = templateAt;
+        children.push_back(std::move(root));
+    }
+    if (!children.empty()) group = {{"name", "StageProps"}, {"children", std::move(children)}};
     return true;
 }
 
