@@ -79,8 +79,9 @@ void EnemyFly::ActivatedEnemy(engine::Transform* targetMove) {
 
 bool EnemyFly::SmoothStep(const engine::Vector3& goal, float smoothTime) {
     engine::Transform* dummy = _dummy.Get();
-    // Without a skeleton root, or without a speed (a nailed drone), the drone holds still.
-    if (!dummy || smoothTime <= 0.0f) return true;
+    // Without a skeleton root, without a speed (a nailed drone) or without hit points (crushed by the beam, which
+    // kills without Kill) the drone holds still.
+    if (!dummy || smoothTime <= 0.0f || _hitPoints <= 0.0f) return true;
     if (glm::distance(dummy->position(), goal) <= SMOOTHDAMP_ERROR) return false;
     dummy->SetPosition(
         engine::Math::SmoothDamp(dummy->position(), goal, _velocity, smoothTime, world()->time().fixedDeltaTime));
@@ -103,7 +104,7 @@ engine::Routine EnemyFly::LineActivated() {
     if (!dummy) co_return;
     const engine::Vector3 goal = dummy->position() + engine::Vector3(0.0f, _heightFly, 0.0f);
     _velocity = engine::Vector3(0.0f);
-    while (_dummy && glm::distance(_dummy->position(), goal) > SMOOTHDAMP_ERROR) {
+    while (_dummy && _hitPoints > 0.0f && glm::distance(_dummy->position(), goal) > SMOOTHDAMP_ERROR) {
         if (glm::dot(_velocity, _velocity) < kTakeOffMinSpeedSquared)
             _velocity = engine::Math::Normalize(_velocity) * kTakeOffMinSpeed;
         if (!SmoothStep(goal, TimeSmoothDampTakeOff())) break;
@@ -112,6 +113,7 @@ engine::Routine EnemyFly::LineActivated() {
     }
     co_await engine::WaitForSeconds(_delayAgree);
     _corLineActivated = {};
+    if (_hitPoints <= 0.0f) co_return;
     StopMove();
     _corMove = StartCoroutine(Move());
 }
@@ -173,7 +175,7 @@ engine::Routine EnemyFly::Move() {
     while (true) {
         engine::Transform* dummy = _dummy.Get();
         const engine::Transform* target = _target.Get();
-        if (!dummy || !target) co_return;
+        if (!dummy || !target || _hitPoints <= 0.0f) co_return;
         speed = std::min(speed + _speedMoveFinal / kDiveSpeedSteps, _speedMoveFinal);
         const engine::Vector3 goal = target->position() + OFFSET_TARGET_POINT;
         if (Modules::Saves::Saves::EnemyMoveTowardPlayer().Value())

@@ -97,7 +97,7 @@ protected:
                     {{"id", "explosion"}, {"name", "Explosion"}, {"active", false}},
                     {{"id", "right"}, {"name", "Right"}, {"children", {Point("r0", {2, 0, 0})}}},
                     {{"id", "left"}, {"name", "Left"}, {"children", {Point("l0", {-2, 0, 0})}}}}}}}}});
-        Find<engine::Animator>("Body")->SetController(Controller({"Fly", "selfHit", "idle"}));
+        Find<engine::Animator>("Body")->SetController(Controller({"Fly", "selfHit", "idle", "hit"}, {"walk"}));
         Frames(1);
         return Find<EnemyFly>("Drone");
     }
@@ -185,16 +185,17 @@ TEST_F(EnemyKindsTest, DroneHitsCostPointsAndItsKillRemovesIt) {
     for (const auto& ref : Zentrik::EnemyPuppet::EnemyPuppets()) EXPECT_NE(ref.Get(), drone);
 }
 
-// A kill or a nail stops every move, whether it comes during the take-off or during a sector: the body holds still.
+// A kill, a nail or the beam stops every move, whether it comes during the take-off, a sector or the dive: the body
+// holds still.
 TEST_F(EnemyKindsTest, AKilledOrNailedDroneHoldsStill) {
+    enum class End { Kill, Nail, Beam };
     const struct {
         const char* name;
         bool duringTakeOff;
-        bool nail;
-    } cases[] = {{"killed taking off", true, false},
-                 {"killed in a sector", false, false},
-                 {"nailed taking off", true, true},
-                 {"nailed in a sector", false, true}};
+        End end;
+    } cases[] = {{"killed taking off", true, End::Kill},  {"killed in a sector", false, End::Kill},
+                 {"nailed taking off", true, End::Nail},  {"nailed in a sector", false, End::Nail},
+                 {"crushed taking off", true, End::Beam}, {"crushed in a sector", false, End::Beam}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EnemyFly* drone = MakeDrone();
@@ -205,12 +206,14 @@ TEST_F(EnemyKindsTest, AKilledOrNailedDroneHoldsStill) {
         } else {
             ASSERT_TRUE(RunUntil([&] { return drone->IsWalking() && Body()->position().x > 0.5f; }, 10.0));
         }
-        if (c.nail)
+        if (c.end == End::Nail)
             Find<RigCompinent>("Hull")->SetNailed(Body()->position());
-        else
+        else if (c.end == End::Kill)
             drone->Kill();
+        else
+            drone->KillFlyEnemy();
         const engine::Vector3 held = Body()->position();
-        RunFor(c.nail ? 2.0 : 0.08);
+        RunFor(c.end == End::Kill ? 0.08 : 2.0);
         EXPECT_LT(glm::distance(Body()->position(), held), 1e-4f);
         world->DestroyImmediate(world->Find("Stand"));
         world->DestroyImmediate(world->Find("Goal"));

@@ -527,11 +527,13 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
         engine::Application::SetAssetsPath(assets.Root());
         const std::string file = engine::AssetFileName(assets.Root(), "levels/small.json");
         std::string error;
+        const size_t roots = world->AllRoots().size();
         auto def =
             engine::LoadTemplateFile(assets.Root(), "levels/small.json", registry, engine::TreeKind::Template, error);
         if (def) {
             EXPECT_EQ(engine::Instantiate(*def, *world, {}, &error), nullptr);
         }
+        EXPECT_EQ(world->AllRoots().size(), roots) << "nothing of the level is left";
         EXPECT_EQ(error.rfind(file + ": " + c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.find("/objects/0/children"), std::string::npos) << "a path of the compiled tree: " << error;
