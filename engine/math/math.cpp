@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace engine::Math {
 
@@ -96,5 +97,49 @@ bool Approximately(float a, float b) {
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+
+namespace {
+
+// The spring of SmoothDamp for floats and vectors alike.
+template <class V>
+V SmoothDampOf(const V& current, const V& target, V& velocity, float smoothTime, float deltaTime) {
+    if (deltaTime <= 0.0f) return current;
+    const float omega = 2.0f / std::max(smoothTime, 0.0001f);
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const V change = current - target;
+    const V temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    V output = target + (change + temp) * decay;
+    // Never past the target: a step that would cross it lands on it and stops there.
+    const V before = target - current;
+    const V after = output - target;
+    float crossed = 0.0f;
+    if constexpr (std::is_same_v<V, float>)
+        crossed = before * after;
+    else
+        crossed = glm::dot(before, after);
+    if (crossed > 0.0f) {
+        output = target;
+        velocity = V(0.0f);
+    }
+    return output;
+}
+
+} // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    return SmoothDampOf(current, target, velocity, smoothTime, deltaTime);
+}
+
+Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
+                   float deltaTime) {
+    return SmoothDampOf(current, target, velocity, smoothTime, deltaTime);
+}
+
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                   float deltaTime) {
+    return SmoothDampOf(current, target, velocity, smoothTime, deltaTime);
+}
 
 } // namespace engine::Math

@@ -40,6 +40,14 @@ bool Approximately(float a, float b);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);
 float InverseLerp(float a, float b, float v);
+// Critically damped approach of current toward target, as a spring that never overshoots it: smoothTime is about
+// the time it takes to arrive, velocity the state kept between calls (start it at 0), deltaTime the step. A
+// smoothTime at or below 0.0001 counts as 0.0001; a deltaTime of 0 leaves current where it is.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
+                   float deltaTime);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                   float deltaTime);
 
 } // namespace Math
 } // namespace engine

@@ -6,12 +6,14 @@
 #include "engine/assets/registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "game/combat/bullet.h"
 #include "game/combat/damage_popup.h"
 #include "game/combat/rocket.h"
 #include "game/combat/shootgun_suplay_bullet.h"
+#include "game/combat/stage_props.h"
 #include "game/combat/surfaces.h"
 #include "game/combat/tybe_controller.h"
 
@@ -53,6 +55,11 @@ struct CombatReflection {
             .Field("_impulse", &TybeController::_impulse)
             .Field("_sprayHit", &TybeController::_sprayHit)
             .Field("_prefSprayHit", &TybeController::_prefSprayHit);
+        r.Component<HelicopterPlace>("HelicopterPlace")
+            .Field("_enebleForAllEnemyDestroy", &HelicopterPlace::_enebleForAllEnemyDestroy)
+            .Field("_delayDisable", &HelicopterPlace::_delayDisable)
+            .Field("_beacon", &HelicopterPlace::_beacon);
+        r.Component<TVScreen>("TVScreen").Field("rend", &TVScreen::rend);
     }
 };
 

@@ -34,6 +34,8 @@ inline constexpr const char* kHostageTemplate = "enemies/hostage.json";
 // none can meet an author's id.
 inline constexpr const char* kRigIdPrefix = "rig.";
 inline constexpr const char* kHostageIdPrefix = "hostage.";
+// The ids of stage prop i get "stage.<i>." for the same reason.
+inline constexpr const char* kStageIdPrefix = "stage.";
 
 std::string Quoted(std::string_view s);
 // A JSON pointer one step deeper.
@@ -230,6 +232,7 @@ private:
     bool ReadHostages(json& group);
     // The hostage template's root, read and checked once.
     bool HostageTemplate(const std::string& path, const json*& root);
+    bool ReadStageProps(json& group);
     bool ReadPieces(const char* key, const char* label, json& group);
     bool ReadPath(json& pathObject, std::vector<Vector3>& points);
     bool CheckAnchors(const std::vector<Vector3>& points, const std::string& path);

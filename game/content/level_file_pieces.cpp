@@ -211,6 +211,36 @@ bool LevelCompiler::ReadPlayer(const Vector3& start, json& rig) {
     return true;
 }
 
+bool LevelCompiler::ReadStageProps(json& group) {
+    const json* props = ReadArray(_doc, "stageProps", "");
+    if (!props) return false;
+    json children = json::array();
+    for (size_t i = 0; i < props->size(); ++i) {
+        const json& prop = (*props)[i];
+        const std::string at = Join("/stageProps", i);
+        std::string file;
+        Vector3 position{0.0f};
+        float rotationY = 0.0f;
+        if (!Keys(prop, at, {"template", "position", "rotationY"}) || !ReadString(prop, "template", at, file, true) ||
+            !ReadVector(prop, "position", at, position, true) || !ReadFloat(prop, "rotationY", at, rotationY, Range{}))
+            return false;
+        json root;
+        const std::string templateAt = Join(at, "template");
+        if (!ReadRoot(file, templateAt, "the stage prop", root)) return false;
+        json& transform = root["transform"];
+        if (transform.is_null()) transform = json::object();
+        if (!transform.is_object()) return Fail(templateAt, Quoted(file) + ": the root's transform is not an object");
+        transform["position"] = Vec(position);
+        transform["rotation"] = {0.0f, rotationY, 0.0f};
+        // Each prop's ids get their own prefix, so two copies of one template never meet.
+        PrefixIds(root, {std::string(kStageIdPrefix) + std::to_string(i) + ".", {}, {}});
+        root["$origin"] = templateAt;
+        children.push_back(std::move(root));
+    }
+    if (!children.empty()) group = {{"name", "StageProps"}, {"children", std::move(children)}};
+    return true;
+}
+
 bool LevelCompiler::Layer(const char* name, const std::string& path, int& layer) {
     if (_layers.is_null()) {
         std::string why;

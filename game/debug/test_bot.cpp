@@ -24,6 +24,7 @@
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
+#include "game/enemies/rig_compinent.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
 #include "game/level/level.h"
@@ -197,6 +198,9 @@ engine::Vector3 TestBot::AimPoint(EnemyPuppet& enemy) const {
             }
         if (count > 0) return sum / static_cast<float>(count);
     }
+    // A figure without a ragdoll (a drone) is where its first body part is.
+    if (!enemy.Rigs().empty())
+        if (const RigCompinent* part = enemy.Rigs().front().Get()) return part->transform()->position();
     return enemy.transform()->position() + engine::Vector3(0.0f, 1.0f, 0.0f);
 }
 

@@ -7,7 +7,10 @@
 #include "engine/physics/puppet.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/particle_system.h"
+#include "game/enemies/enemy_ballon_puppet.h"
 #include "game/enemies/enemy_collider_hit.h"
+#include "game/enemies/enemy_fly.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hit_multi_particles.h"
@@ -95,6 +98,29 @@ struct EnemiesReflection {
             .Field("_render", &Hostage::_render)
             .Field("_materialForDead", &Hostage::_materialForDead);
         r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
+        r.Component<EnemyFly>("EnemyFly")
+            .Base<EnemyPuppet>()
+            .Field("_speedMoveFinal", &EnemyFly::_speedMoveFinal)
+            .Field("_droneExplosion", &EnemyFly::_droneExplosion)
+            .Field("_graphycTransform", &EnemyFly::_graphycTransform)
+            .Field("_delayAgree", &EnemyFly::_delayAgree)
+            .Field("_heightFly", &EnemyFly::_heightFly)
+            .Field("DelayMoveSector", &EnemyFly::DelayMoveSector)
+            .Field("_countSectors", &EnemyFly::_countSectors)
+            .Field("_lenghtSectorsPercent", &EnemyFly::_lenghtSectorsPercent)
+            .Field("_sectorsMoveForward", &EnemyFly::_sectorsMoveForward)
+            .Field("_rightContainer", &EnemyFly::_rightContainer)
+            .Field("_leftContainer", &EnemyFly::_leftContainer);
+        r.Component<EnemyBallonPuppet>("EnemyBallonPuppet")
+            .Base<EnemyPuppet>()
+            .Field("_durationDeath", &EnemyBallonPuppet::_durationDeath)
+            .Field("_durationExplosion", &EnemyBallonPuppet::_durationExplosion)
+            .Field("_speedFly", &EnemyBallonPuppet::_speedFly)
+            .Field("_rotationFly", &EnemyBallonPuppet::_rotationFly)
+            .Field("_balloon", &EnemyBallonPuppet::_balloon)
+            .Field("_Jet_FX", &EnemyBallonPuppet::_Jet_FX)
+            .Field("_Explosion_FX", &EnemyBallonPuppet::_Explosion_FX);
+        r.Component<Ballon>("Ballon").Base<Equipment>();
     }
 };
 

@@ -131,29 +131,39 @@ void EnemyPuppet::OnHitCallBack(float damage, const engine::Vector3& impulse, Ri
             return;
         }
     }
-    const bool head = part && part->isHead;
-    _hitPoints -= damage;
-    if (head) _countShotOnHeadForDead -= 1.0f;
-    if (_hitPoints <= 0.0f || _countShotOnHeadForDead <= 0.0f) {
-        Kill();
+    if (CountBodyHit(damage, part)) {
         if (HitHandler lastHit = _onLastHit) lastHit(damage, impulse, part);
-        if (head) {
-            DamagePopup::Create(part->transform()->position() + engine::Vector3(0.0f, kPopupAboveHead, 0.0f),
-                                TEXT_HEAD_HOT, true, _damagePopup);
+        if (part && part->isHead) {
+            ShowHeadShot(*part);
             TryPourOutParticleOil();
         }
     }
     // Every hit, the killing one too, draws the first body part toward the target.
-    if (engine::Rigidbody* first = FirstBody()) {
-        engine::Transform* root = AnimationTransform();
-        engine::Transform* target = _target.Get();
-        if (root && target) {
-            const engine::Vector3 away = Normalised(root->position() - target->position());
-            first->SetPosition(first->position() - away * glm::length(impulse) * _coeffPushBack);
-        }
-    }
+    PushFirstBody(impulse, -1.0f);
     if (_isNailed) return;
     if (HitHandler handler = _onHitHandler) handler(damage, impulse, part);
+}
+
+bool EnemyPuppet::CountBodyHit(float damage, const RigCompinent* part) {
+    _hitPoints -= damage;
+    if (part && part->isHead) _countShotOnHeadForDead -= 1.0f;
+    if (_hitPoints > 0.0f && _countShotOnHeadForDead > 0.0f) return false;
+    Kill();
+    return true;
+}
+
+void EnemyPuppet::ShowHeadShot(const RigCompinent& head) {
+    DamagePopup::Create(head.transform()->position() + engine::Vector3(0.0f, kPopupAboveHead, 0.0f), TEXT_HEAD_HOT,
+                        true, _damagePopup);
+}
+
+void EnemyPuppet::PushFirstBody(const engine::Vector3& impulse, float awayFromTarget) {
+    engine::Rigidbody* first = FirstBody();
+    engine::Transform* root = AnimationTransform();
+    engine::Transform* target = _target.Get();
+    if (!first || !root || !target) return;
+    const engine::Vector3 away = Normalised(root->position() - target->position());
+    first->SetPosition(first->position() + away * (awayFromTarget * glm::length(impulse) * _coeffPushBack));
 }
 
 void EnemyPuppet::TryPourOutParticleOil() {

@@ -70,9 +70,9 @@ void EnemyPuppet::InitCallBackHit() {
     });
 }
 
-void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
+bool EnemyPuppet::ActivateAndArm(engine::Transform* targetMove) {
     _isActivated = true;
-    if (_hitPoints <= 0.0f) return;
+    if (_hitPoints <= 0.0f) return false;
     if (targetMove) {
         _target = targetMove;
     } else if (engine::Transform* rig = DefaultTarget()) {
@@ -80,6 +80,11 @@ void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
     }
     ech = gameObject()->GetComponentInChildren<EnemyColliderHit>();
     if (EnemyColliderHit* contact = ech.Get()) contact->Activate(_target.Get());
+    return true;
+}
+
+void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
+    if (!ActivateAndArm(targetMove)) return;
     if (selfAggre) {
         StopMove();
         StopPatrul();
@@ -184,6 +189,8 @@ engine::Routine EnemyPuppet::TurnToward(engine::Vector3 point) {
     }
 }
 
+int EnemyPuppet::FallMask() const { return GroundMask(); }
+
 std::string EnemyPuppet::TimeCheckGroundName() const {
     return "TimeCheckGround" + std::to_string(gameObject()->GetInstanceID());
 }
@@ -203,7 +210,7 @@ void EnemyPuppet::CheckGroundOnce() {
     const engine::Vector3 pelvis = _pelvis->position();
     engine::Timers& timers = world()->timers();
     // Both tests run in the same tick: a fall kill may still start the airborne check, which then ends like any.
-    if (!engine::Physics::Raycast(pelvis, kDown, kFallDepth, GroundMask(), engine::QueryTriggerInteraction::Ignore)) {
+    if (!engine::Physics::Raycast(pelvis, kDown, kFallDepth, FallMask(), engine::QueryTriggerInteraction::Ignore)) {
         _hitPoints = 0.0f;
         Kill();
         timers.Stop(TimeCheckGroundName());
@@ -211,7 +218,7 @@ void EnemyPuppet::CheckGroundOnce() {
     }
     // The enemy's own parts count here, so an upright body is airborne only once it tips over.
     if (_isChechGround ||
-        engine::Physics::Raycast(pelvis, kDown, ALTITUDE_FOR_DEAD_ON_GROUND, engine::Physics::kDefaultRaycastLayers,
+        engine::Physics::Raycast(pelvis, kDown, AirborneDepth(), engine::Physics::kDefaultRaycastLayers,
                                  engine::QueryTriggerInteraction::Ignore))
         return;
     _isChechGround = true;
@@ -232,7 +239,7 @@ bool EnemyPuppet::LookForGround() {
     const engine::Vector3 pelvis = pelvisTransform->position();
     engine::Transform* dummy = _dummy.Get();
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(pelvis, kDown, hit, ALTITUDE_FOR_DEAD_ON_GROUND, GroundMask(),
+    if (!engine::Physics::Raycast(pelvis, kDown, hit, AirborneDepth(), GroundMask(),
                                   engine::QueryTriggerInteraction::Ignore)) {
         if (dummy) dummy->SetPosition(engine::Vector3(pelvis.x, kDummyHeightInAir, pelvis.z));
         return false;

@@ -90,6 +90,9 @@ public:
     // The player reached the enemy's station: it starts acting; targetMove, when given, replaces the player as its
     // target.
     virtual void ActivatedEnemy(engine::Transform* targetMove);
+    // Activation's first share: activated, and when alive the target taken (targetMove, else the player) and the
+    // contact trigger armed against it; false for a dead enemy.
+    bool ActivateAndArm(engine::Transform* targetMove);
     // Kills now; a second call does nothing.
     virtual void Kill();
     // A body part was hit (damage already scaled by the part): the hit points drop, and at 0 the enemy is killed.
@@ -203,6 +206,9 @@ protected:
     void CheckGroundOnce();
     // The airborne updater's frame: true when it ends.
     bool LookForGround();
+    // Depth of the airborne test below the pelvis, and the layers the fall test counts as ground.
+    virtual float AirborneDepth() const { return ALTITUDE_FOR_DEAD_ON_GROUND; }
+    virtual int FallMask() const;
     // Finds the animator and the contact trigger, wires the trigger and reads the walk mode.
     void InitMotion();
     engine::Ref<EnemyColliderHit> ech;
@@ -256,6 +262,13 @@ protected:
 
     // Pours the oil puddle on the floor under every pelvis part (a head-shot kill).
     void TryPourOutParticleOil();
+    // A body hit's cost: the damage, and a head hit's count; either at 0 kills. True when the enemy was killed.
+    bool CountBodyHit(float damage, const RigCompinent* part);
+    // The "HEADSHOT" text above a head part.
+    void ShowHeadShot(const RigCompinent& head);
+    // Moves the first body part by |impulse| x the reaction's push coefficient along the line from the target to
+    // the skeleton root: awayFromTarget 1 away from the target, -1 toward it.
+    void PushFirstBody(const engine::Vector3& impulse, float awayFromTarget);
 
     float _countShotOnHeadForDead = 3.0f;
     Prefab _particlesOil;

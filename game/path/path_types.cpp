@@ -10,6 +10,7 @@
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
 #include "engine/runtime/application.h"
+#include "game/enemies/enemy_template_check.h"
 #include "game/enemies/hostage.h"
 #include "game/path/chain_steps.h"
 #include "game/path/do_chaine.h"
@@ -37,6 +38,7 @@ struct FieldCodec<Zentrik::EnemyTemplate> {
             std::string error;
             def = LoadTemplateFile(root, path, ctx.registry(), TreeKind::Template, error);
             if (!def) return ctx.Fail(error);
+            if (std::string fault = Zentrik::CheckEnemyTemplate(*def); !fault.empty()) return ctx.Fail(fault);
             Remember(ctx.registry(), root, path, def);
         }
         out = {path, std::move(def)};

@@ -26,25 +26,9 @@ using Zentrik::EnemyPuppet;
 
 // The animator parameters the motion and the strike use, on a controller of one empty state.
 std::shared_ptr<const engine::AnimatorController> MotionController() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->source = "motion test";
-    for (const auto& [name, type] : {std::pair{"walk", engine::AnimatorParameterType::Bool},
-                                     std::pair{"gettingUp", engine::AnimatorParameterType::Trigger},
-                                     std::pair{"hit", engine::AnimatorParameterType::Trigger}}) {
-        engine::AnimatorParameter parameter;
-        parameter.name = name;
-        parameter.type = type;
-        controller->parameters.push_back(parameter);
-    }
-    engine::AnimatorState idle;
-    idle.name = "Idle";
-    engine::AnimatorLayer layer;
-    layer.name = "Base";
-    layer.states.push_back(idle);
-    controller->layers.push_back(layer);
-    std::string error;
-    EXPECT_TRUE(engine::ResolveAnimatorController(*controller, error)) << error;
-    return controller;
+    return ParameterController({{"walk", engine::AnimatorParameterType::Bool},
+                                {"gettingUp", engine::AnimatorParameterType::Trigger},
+                                {"hit", engine::AnimatorParameterType::Trigger}});
 }
 
 class EnemyMotionTest : public RailFixture {

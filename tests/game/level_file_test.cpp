@@ -248,6 +248,19 @@ TEST_F(LevelFileTest, BadFilesAreRefusedNamingTheFileAndTheField) {
          "/path/stations/0/spawns/0/position", "no floor within 10"},
         {"enemy over a floor without a collider", [&](json& l) { l["floors"][0]["collider"] = false; },
          "/path/stations/0/spawns/0/position", "no floor"},
+        {"stage prop without a template", [](json& l) { l["stageProps"] = json::parse(R"([{"position": [0, 0, 5]}])"); },
+         "/stageProps/0/template", "missing"},
+        {"stage prop of an unknown key",
+         [](json& l) {
+             l["stageProps"] = json::parse(R"([{"template": "stage/pad.json", "position": [0, 0, 5], "size": 2}])");
+         },
+         "/stageProps/0/size", "unknown key"},
+        {"stage prop template of two roots",
+         [&](json& l) {
+             assets.Write("stage/two.json", R"({"objects": [{"name": "a"}, {"name": "b"}]})");
+             l["stageProps"] = json::parse(R"([{"template": "stage/two.json", "position": [0, 0, 5]}])");
+         },
+         "/stageProps/0/template", "not a template of one root object"},
     };
     const std::string file = engine::AssetFileName(assets.Root(), "levels/level.json");
     for (const Case& c : cases) {
@@ -305,6 +318,35 @@ TEST_F(LevelFileTest, AHostageFigureLackingItsRendererAnimatorSignOrPartsIsRefus
     EXPECT_FALSE(
         engine::LoadTemplateFile(assets.Root(), "levels/level.json", registry, engine::TreeKind::Template, error));
     EXPECT_EQ(error.rfind(file + ": /hostages/0: the hostage template cannot be read", 0), 0u) << error;
+}
+
+// Each stage prop is its template's root at the prop's place and turn, its ids and references given the prop's own
+// prefix, so two copies of one template keep apart.
+TEST_F(LevelFileTest, StagePropsAreTheirTemplatesPlacedWithIdsOfTheirOwn) {
+    assets.Write("stage/pad.json", R"({"objects": [{"id": "pad", "name": "Pad", "transform": {"scale": [2, 1, 2]},
+        "components": [{"type": "HelicopterPlace", "fields": {"_beacon": [{"ref": "light", "component": "Animator"}]}}],
+        "children": [{"id": "light", "name": "Light"}]}]})");
+    json level = SmallLevel();
+    level["stageProps"] = json::parse(R"([{"template": "stage/pad.json", "position": [1, 0, 4], "rotationY": 90},
+                                          {"template": "stage/pad.json", "position": [-1, 0, 6]}])");
+    json out;
+    std::string error;
+    ASSERT_TRUE(Compile(level, out, error)) << error;
+    const json& root = out["objects"][0];
+    const json* group = nullptr;
+    for (const json& child : root.at("children"))
+        if (child.value("name", "") == "StageProps") group = &child;
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->at("children").size(), 2u);
+    const json& first = group->at("children")[0];
+    EXPECT_EQ(first.at("id"), "stage.0.pad");
+    EXPECT_EQ(first.at("transform").at("position"), json::parse("[1.0, 0.0, 4.0]"));
+    EXPECT_EQ(first.at("transform").at("rotation"), json::parse("[0.0, 90.0, 0.0]"));
+    EXPECT_EQ(first.at("transform").at("scale"), json::parse("[2, 1, 2]")) << "the template's own scale stays";
+    EXPECT_EQ(ComponentOf(first, "HelicopterPlace").at("fields").at("_beacon"),
+              json::parse(R"([{"ref": "stage.0.light", "component": "Animator"}])"));
+    EXPECT_EQ(group->at("children")[1].at("id"), "stage.1.pad");
+    EXPECT_EQ(Child(group->at("children")[1], {0}).at("id"), "stage.1.light");
 }
 
 TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
@@ -522,6 +564,18 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
         {"enemy of an unknown kind", "enemies/grunt.json",
          R"({"objects": [{"name": "g", "components": [{"type": "Nope"}]}]})", "/path/stations/0/spawns/0/enemy",
          "unknown component type \"Nope\""},
+        {"drone with no way point on its left", "enemies/grunt.json",
+         R"({"objects": [{"name": "g", "components": [{"type": "EnemyFly", "fields": {"_speedMove": 0.06,
+             "_rightContainer": {"ref": "r"}, "_leftContainer": {"ref": "l"}}}],
+             "children": [{"id": "r", "name": "r", "children": [{"name": "p"}]}, {"id": "l", "name": "l"}]}]})",
+         "/path/stations/0/spawns/0/enemy", "/objects/0/components/0/fields/_leftContainer: the container has no way point"},
+        {"drone without a speed", "enemies/grunt.json",
+         R"({"objects": [{"name": "g", "components": [{"type": "EnemyFly", "fields": {"_speedMove": 0}}]}]})",
+         "/path/stations/0/spawns/0/enemy", "/objects/0/components/0/fields/_speedMove: 0 must be above 0"},
+        {"rider that explodes before it flies", "enemies/grunt.json",
+         R"({"base": "enemies/rider.json", "overrides": [{"at": "", "component": "EnemyBallonPuppet",
+             "fields": {"_durationDeath": -1}}]})",
+         "/path/stations/0/spawns/0/enemy", "/overrides/0/fields/_durationDeath: -1 must be above 0"},
         {"rig with a bad field", "rigs/player.json",
          R"({"objects": [{"name": "Player", "components": [{"type": "Player", "fields": {"_lookSense": "x"}}]}]})",
          "/player/rig", "_lookSense"},
@@ -532,16 +586,20 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
         LevelFileAssets assets;
         assets.Write("enemies/grunt.json",
                      R"({"objects": [{"name": "grunt", "components": [{"type": "EnemyPuppet"}]}]})");
+        assets.Write("enemies/rider.json",
+                     R"({"objects": [{"name": "rider", "components": [{"type": "EnemyBallonPuppet"}]}]})");
         assets.Write(c.asset, c.contents);
         assets.Write("levels/small.json", SmallLevel().dump());
         engine::Application::SetAssetsPath(assets.Root());
         const std::string file = engine::AssetFileName(assets.Root(), "levels/small.json");
         std::string error;
+        const size_t roots = world->AllRoots().size();
         auto def =
             engine::LoadTemplateFile(assets.Root(), "levels/small.json", registry, engine::TreeKind::Template, error);
         if (def) {
             EXPECT_EQ(engine::Instantiate(*def, *world, {}, &error), nullptr);
         }
+        EXPECT_EQ(world->AllRoots().size(), roots) << "nothing of the level is left";
         EXPECT_EQ(error.rfind(file + ": " + c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.find("/objects/0/children"), std::string::npos) << "a path of the compiled tree: " << error;

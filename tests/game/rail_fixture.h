@@ -11,11 +11,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animator_controller.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/assets/template.h"
@@ -73,6 +75,29 @@ public:
     std::vector<double> activated;
     std::vector<double> freed;
 };
+
+// A controller of one empty state "Idle" that declares the given parameters, for figures whose tests read the
+// triggers and bools they are sent.
+inline std::shared_ptr<const engine::AnimatorController> ParameterController(
+    const std::vector<std::pair<std::string, engine::AnimatorParameterType>>& parameters) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->source = "test controller";
+    for (const auto& [name, type] : parameters) {
+        engine::AnimatorParameter parameter;
+        parameter.name = name;
+        parameter.type = type;
+        controller->parameters.push_back(parameter);
+    }
+    engine::AnimatorState idle;
+    idle.name = "Idle";
+    engine::AnimatorLayer layer;
+    layer.name = "Base";
+    layer.states.push_back(idle);
+    controller->layers.push_back(layer);
+    std::string error;
+    EXPECT_TRUE(engine::ResolveAnimatorController(*controller, error)) << error;
+    return controller;
+}
 
 struct Emit {
     std::string name;
