@@ -186,22 +186,23 @@ bool TestBot::OverAButton(engine::Vector2 screenPoint) const {
     return false;
 }
 
-engine::Vector3 TestBot::AimPoint(EnemyPuppet& enemy) const {
-    // The middle of the body: the parts' centre, as the eye judges a standing figure.
+std::vector<engine::Vector3> TestBot::AimPoints(EnemyPuppet& enemy) const {
+    // The middle of the body first, as the eye judges a standing figure, then each body part: one the view meets
+    // when the middle is covered (a corpse's arm, a crate's edge).
+    std::vector<engine::Vector3> points;
     if (engine::Puppet* puppet = enemy.GetPupet()) {
         engine::Vector3 sum(0.0f);
-        int count = 0;
         for (const engine::PuppetMuscle& muscle : puppet->muscles())
-            if (engine::Rigidbody* part = muscle.part.Get()) {
-                sum += part->transform()->position();
-                ++count;
-            }
-        if (count > 0) return sum / static_cast<float>(count);
+            if (engine::Rigidbody* part = muscle.part.Get()) points.push_back(part->transform()->position());
+        for (const engine::Vector3& p : points) sum += p;
+        if (!points.empty()) points.insert(points.begin(), sum / static_cast<float>(points.size()));
     }
-    // A figure without a ragdoll (a drone) is where its first body part is.
-    if (!enemy.Rigs().empty())
-        if (const RigCompinent* part = enemy.Rigs().front().Get()) return part->transform()->position();
-    return enemy.transform()->position() + engine::Vector3(0.0f, 1.0f, 0.0f);
+    // A figure without a ragdoll (a drone) is where its body parts are.
+    if (points.empty())
+        for (const auto& ref : enemy.Rigs())
+            if (const RigCompinent* part = ref.Get()) points.push_back(part->transform()->position());
+    if (points.empty()) points.push_back(enemy.transform()->position() + engine::Vector3(0.0f, 1.0f, 0.0f));
+    return points;
 }
 
 void TestBot::Fight() {
@@ -256,20 +257,23 @@ void TestBot::Fight() {
     EnemyPuppet* aimed = nullptr;
     engine::Vector3 screen(0.0f);
     for (EnemyPuppet* enemy : targets) {
-        const engine::Vector3 point = AimPoint(*enemy);
-        const engine::Vector3 onScreen = camera->WorldToScreenPoint(point);
-        if (onScreen.z <= 0.0f || onScreen.x < 0.0f || onScreen.x > width || onScreen.y < 0.0f || onScreen.y > height)
-            continue;
-        // A player does not fire through the panel's own buttons (the leave button would leave the level).
-        if (OverAButton(engine::Vector2(onScreen.x, onScreen.y))) continue;
-        const engine::Vector3 to = point - eye;
-        engine::RaycastHit hit;
-        if (engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.collider &&
-            hit.collider->gameObject()->layer() == enemyLayer) {
-            aimed = enemy;
-            screen = onScreen;
-            break;
+        for (const engine::Vector3& point : AimPoints(*enemy)) {
+            const engine::Vector3 onScreen = camera->WorldToScreenPoint(point);
+            if (onScreen.z <= 0.0f || onScreen.x < 0.0f || onScreen.x > width || onScreen.y < 0.0f ||
+                onScreen.y > height)
+                continue;
+            // A player does not fire through the panel's own buttons (the leave button would leave the level).
+            if (OverAButton(engine::Vector2(onScreen.x, onScreen.y))) continue;
+            const engine::Vector3 to = point - eye;
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(eye, to, hit, glm::length(to) + 1.0f, _rayMask) && hit.collider &&
+                hit.collider->gameObject()->layer() == enemyLayer) {
+                aimed = enemy;
+                screen = onScreen;
+                break;
+            }
         }
+        if (aimed) break;
     }
     // None in the open: the rig turns toward the enemies by itself, and they move; wait for it.
     if (!aimed) return;

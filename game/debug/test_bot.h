@@ -4,7 +4,8 @@
 // While the loading screen is up it waits, and taps Accept on the consent popup when it shows.
 // It fights as a player does, through touches only: every tapInterval seconds of game time it taps the screen point
 // of an activated enemy that is still alive, enemies sent at a hostage first, and only one whose touch ray meets an
-// enemy's body part ("ENEMY") first (never through a hostage, a wall or a button of the panel); the controller fires
+// enemy's body part ("ENEMY") first (never through a hostage, a wall or a button of the panel): the middle of its
+// body, or else the first of its body parts the view meets; the controller fires
 // a burst there. Every loseEvery-th level run it loses instead: at the first fight it emits "DEFEATE" (a test hook)
 // and revives on the lose panel; it wins that fight, then at the next one emits "DEFEATE" again and gives up, so the
 // revive and the restart are played (a level with a single fight is won after the revive; when the revive button is
@@ -98,7 +99,7 @@ private:
     bool OverAButton(engine::Vector2 screenPoint) const;
     void Fight();
     void Tap(engine::Vector2 screenPoint);
-    engine::Vector3 AimPoint(EnemyPuppet& enemy) const;
+    std::vector<engine::Vector3> AimPoints(EnemyPuppet& enemy) const;
 
     engine::World& _world;
     TestBotOptions _options;

@@ -229,7 +229,8 @@ engine::Routine EnemyFly::SelfDestroy() {
 
 void EnemyFly::OnDestroy() {
     EnemyPuppet::OnDestroy();
-    if (engine::GameObject* marker = _localTarget.Get()) world()->Destroy(marker);
+    // At once: a revive counts the station's children as its spawn points in this same frame.
+    if (engine::GameObject* marker = _localTarget.Get()) world()->DestroyImmediate(marker);
     _localTarget = {};
 }
 

@@ -230,6 +230,18 @@ TEST_F(EnemyKindsTest, TheDronesMarkerGoesWithTheDrone) {
     EXPECT_EQ(world->Find("Target"), nullptr);
 }
 
+// A revive takes the station's enemies away at once and counts its children as spawn points in the same frame: the
+// marker must be gone from under the station by then.
+TEST_F(EnemyKindsTest, TheDronesMarkerLeavesItsStationAtOnce) {
+    EnemyFly* drone = MakeDrone();
+    drone->ActivatedEnemy(MakePoint("Goal", {0, 0, 12}));
+    ASSERT_TRUE(RunUntil([&] { return drone->LocalTarget() != nullptr; }, 10.0));
+    engine::Transform* station = drone->LocalTarget()->transform()->parent();
+    ASSERT_TRUE(station);
+    world->DestroyImmediate(drone->gameObject());
+    for (const engine::Transform* child : station->children()) EXPECT_NE(child->gameObject()->name(), "Target");
+}
+
 // A rider on a floor: pelvis and head parts under a ragdoll driver, a skeleton root carrying the balloon (3 points)
 // with its jet, and the explosion.
 class BalloonRiderTest : public EnemyKindsTest {
