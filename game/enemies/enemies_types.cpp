@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/enemy_shooting_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hit_multi_particles.h"
 #include "game/enemies/hostage.h"
@@ -88,6 +89,15 @@ struct EnemiesReflection {
             .Field("_boneAnimation", &HitMultiParticles::_boneAnimation);
         r.Component<Hostage>("Hostage");
         r.Component<RigCallBack>("RigCallBack").Field("_particlesForHit", &RigCallBack::_particlesForHit);
+        r.Component<EnemyShootingPuppet>("EnemyShootingPuppet")
+            .Base<EnemyPuppet>()
+            .Field("_pointInstantianteGunEnd", &EnemyShootingPuppet::_pointInstantianteGunEnd)
+            .Required()
+            .Field("_templateBullet", &EnemyShootingPuppet::_templateBullet)
+            .Required()
+            .Field("_gunObject", &EnemyShootingPuppet::_gunObject)
+            .Required()
+            .Field("_damage", &EnemyShootingPuppet::_damage);
     }
 };
 

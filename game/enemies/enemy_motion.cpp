@@ -73,6 +73,15 @@ void EnemyPuppet::InitCallBackHit() {
 void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
     _isActivated = true;
     if (_hitPoints <= 0.0f) return;
+    TakeTarget(targetMove);
+    if (selfAggre) {
+        StopMove();
+        StopPatrul();
+        _corMove = StartCoroutine(Move());
+    }
+}
+
+void EnemyPuppet::TakeTarget(engine::Transform* targetMove) {
     if (targetMove) {
         _target = targetMove;
     } else if (engine::Transform* rig = DefaultTarget()) {
@@ -80,11 +89,6 @@ void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {
     }
     ech = gameObject()->GetComponentInChildren<EnemyColliderHit>();
     if (EnemyColliderHit* contact = ech.Get()) contact->Activate(_target.Get());
-    if (selfAggre) {
-        StopMove();
-        StopPatrul();
-        _corMove = StartCoroutine(Move());
-    }
 }
 
 engine::Routine EnemyPuppet::Move() {
