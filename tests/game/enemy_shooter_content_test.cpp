@@ -99,6 +99,16 @@ protected:
             _lastFlashAt = at;
         }
     }
+    // Frames until the gunman's bullet is among the live projectiles, for at most the given seconds.
+    bool RunUntilBullet(double seconds) {
+        const double end = world->time().time + seconds;
+        while (world->time().time < end) {
+            RunFor(kFrame);
+            const auto& pool = manager->PoolBullet();
+            if (!pool.empty() && pool.back() && pool.back()->name() == "enemy_bullet(Clone)") return true;
+        }
+        return false;
+    }
     int Count(const std::string& name) const {
         int n = 0;
         for (const std::string& e : events) n += e == name;
@@ -126,12 +136,20 @@ TEST_F(EnemyShooterContentTest, HisBulletReachesTheRigAndPlaysTheOverlayAndTheHa
     RunFor(0.5);
     const float hitPoints = gunman->HitPoints();
     gunman->ActivatedEnemy(nullptr);
-    // The first shot leaves 1.3 to 1.69 s after activation and its bullet 0.35 s later; it flies 8 m.
-    RunFor(1.69 + 0.35 + 0.1);
-    ASSERT_EQ(manager->PoolBullet().size(), 1u) << "the bullet takes a place among the live projectiles";
-    engine::GameObject* bullet = manager->PoolBullet().front().Get();
-    ASSERT_TRUE(bullet);
-    EXPECT_EQ(bullet->name(), "enemy_bullet(Clone)");
+    // Eight of the player's bullets fly off into the sky (for 3 s) before his first bullet leaves, 1.3 to 1.69 s
+    // after activation and 0.35 s after its trigger: his takes the place of the oldest.
+    RunFor(1.0);
+    std::vector<engine::GameObject*> own;
+    for (int i = 0; i < 8; ++i) {
+        own.push_back(Make("templates/projectiles/bullet.json", {5.0f, 3.0f, 0.0f}));
+        ASSERT_TRUE(own.back());
+        own.back()->GetComponent<Zentrik::IProjectiles>()->InitBullet(1.0f, 100.0f, {0.0f, 1.0f, 0.0f});
+    }
+    ASSERT_TRUE(RunUntilBullet(1.5));
+    ASSERT_EQ(manager->PoolBullet().size(), 8u);
+    EXPECT_EQ(manager->PoolBullet().back()->name(), "enemy_bullet(Clone)");
+    EXPECT_FALSE(own.front()->activeSelf()) << "the oldest projectile made room";
+    EXPECT_TRUE(own.back()->activeSelf());
     RunFor(2.5);
     EXPECT_FLOAT_EQ(gunman->HitPoints(), hitPoints) << "the muzzle is clear of his own body";
     EXPECT_EQ(flashes, 1);
