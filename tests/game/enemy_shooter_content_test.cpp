@@ -1,7 +1,7 @@
 // The game's gunman who shoots back (enemies/shooter.json) against the game's player rig: his bullet leaves the
-// muzzle clear of his own body, flies to the rig's eye, takes a place among the live projectiles, and entering the
-// rig plays the camera's hit overlay and the hit haptic once each, and nothing more (the player has no health). The
-// rig's own shots never enter it. Fixed physics steps of 0.01 s, frames of 1/60 s.
+// muzzle clear of his own body, is made under the level, flies to the rig's eye, takes a place among the live
+// projectiles, and entering the rig plays the camera's hit overlay and the hit haptic once each, and nothing more
+// (the player has no health). The rig's own shots never enter it. Fixed physics steps of 0.01 s, frames of 1/60 s.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,9 +39,11 @@ protected:
         platform::SetHaptics(&haptics);
         MyUtilites::EventManager::SetEmitObserver(
             [this](const std::string& name, const MyUtilites::EventData&) { events.push_back(name); });
-        // A floor, the scene's camera rig with its overlay animator, and the scene manager that holds the caps.
+        // A level with its floor, the scene's camera rig with its overlay animator, and the scene manager that
+        // holds the caps.
         Build(json::array(
-            {{{"name", "Floor"},
+            {{{"name", "Level"}, {"components", {{{"type", "Level"}}}}},
+             {{"name", "Floor"},
               {"layer", engine::PhysicsLayers::NameToLayer("FLOOR")},
               {"transform", {{"position", {0, -0.5, 0}}}},
               {"components", {{{"type", "BoxCollider"}, {"fields", {{"size", {40, 1, 40}}}}}}}},
@@ -148,6 +150,8 @@ TEST_F(EnemyShooterContentTest, HisBulletReachesTheRigAndPlaysTheOverlayAndTheHa
     ASSERT_TRUE(RunUntilBullet(1.5));
     ASSERT_EQ(manager->PoolBullet().size(), 8u);
     EXPECT_EQ(manager->PoolBullet().back()->name(), "enemy_bullet(Clone)");
+    EXPECT_EQ(manager->PoolBullet().back()->transform()->parent(), world->Find("Level")->transform())
+        << "made under the level, which releases it";
     EXPECT_FALSE(own.front()->activeSelf()) << "the oldest projectile made room";
     EXPECT_TRUE(own.back()->activeSelf());
     RunFor(2.5);
