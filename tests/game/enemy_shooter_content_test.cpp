@@ -12,6 +12,8 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/template.h"
 #include "engine/physics/physics_layers.h"
+#include "engine/physics/puppet.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/world.h"
 #include "game/combat/hit_interfaces.h"
 #include "game/core/event_names.h"
@@ -161,6 +163,11 @@ TEST_F(EnemyShooterContentTest, HisBulletReachesTheRigAndPlaysTheOverlayAndTheHa
     EXPECT_EQ(Count(Names::DEFEATE), 0);
     EXPECT_EQ(Count(Names::KILL_HOSTAGE), 0);
     EXPECT_EQ(gunman->State(), Zentrik::StateEnemyPuppet::Defense) << "he hides after the shot";
+    // Killed while hidden, his kinematic body is let go and falls as any corpse.
+    gunman->Kill();
+    RunFor(0.1);
+    for (const engine::PuppetMuscle& muscle : gunman->GetPupet()->muscles())
+        EXPECT_FALSE(muscle.part->isKinematic()) << muscle.part->gameObject()->name();
 }
 
 // The rig's own bullets and blades leave from muzzles ahead of its trigger: none enters it.

@@ -334,6 +334,23 @@ TEST_F(EnemyShootingTest, ADeadGunmanFiresNothingNotEvenAShotUnderWay) {
     }
 }
 
+// A bullet template whose root is no projectile is reported once, with its file, and leaves nothing in the scene.
+TEST_F(EnemyShootingTest, ABulletTemplateThatCannotFlyIsReportedOnceAndLeavesNothing) {
+    const std::string assets = engine::Application::assetsPath();
+    std::ofstream(assets + "/templates/stone.json") << json{{"objects", {{{"name", "stone"}}}}}.dump();
+    json fields = GunmanFields();
+    fields["_templateBullet"] = {{"asset", "templates/stone.json"}};
+    EnemyShootingPuppet* gunman = MakeGunman(fields);
+    ASSERT_TRUE(gunman);
+    engine::LogCapture log;
+    gunman->ActivatedEnemy(nullptr);
+    RunUntilLog("Shoot", 1);
+    RunFor(0.5);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "templates/stone.json")) << "names the file";
+    EXPECT_EQ(world->Find("stone(Clone)"), nullptr);
+}
+
 // A gunman's template without its muzzle, bullet or gun does not load; the error names the file and the field.
 TEST_F(EnemyShootingTest, ATemplateWithoutMuzzleBulletOrGunIsRefusedNamingTheField) {
     for (const char* field : {"_pointInstantianteGunEnd", "_templateBullet", "_gunObject"}) {
