@@ -131,6 +131,8 @@ struct FieldInfo {
     // Reads value into the field of target (an object of the registered type); with a null target only
     // checks the value (validation of a component that does not exist yet).
     std::function<bool(void* target, const nlohmann::json& value, ReadContext& ctx)> read;
+    // A record of the type must give the field a value other than null (TypeBuilder::Required).
+    bool required = false;
 };
 
 enum class TypeKind { Component, Polymorphic, Struct };
@@ -215,6 +217,10 @@ public:
     // Copies the fields registered so far for B, a base class of C registered before.
     template <class B>
     TypeBuilder& Base();
+    // Marks the field added last as required: a component record that leaves it out or gives it null is refused
+    // when its file is checked ("<record>/fields/<name>: missing: ..."), so a template without, say, a part its
+    // component cannot work without fails to load instead of failing in play.
+    TypeBuilder& Required();
 
 private:
     void AddField(FieldInfo field);
@@ -378,11 +384,20 @@ TypeBuilder<C>& TypeBuilder<C>::Base() {
     for (const FieldInfo& field : base->fields) {
         auto read = field.read;
         // The base's readers expect a B*: convert through C so a base at a non-zero offset is still right.
-        AddField({field.name, [read](void* target, const nlohmann::json& value, ReadContext& ctx) -> bool {
+        AddField({field.name,
+                  [read](void* target, const nlohmann::json& value, ReadContext& ctx) -> bool {
                       void* asBase = target ? static_cast<void*>(static_cast<B*>(static_cast<C*>(target))) : nullptr;
                       return read(asBase, value, ctx);
-                  }});
+                  },
+                  field.required});
     }
+    return *this;
+}
+
+template <class C>
+TypeBuilder<C>& TypeBuilder<C>::Required() {
+    if (_info->fields.empty()) throw std::logic_error(_info->name + ": Required() follows the field it marks");
+    _info->fields.back().required = true;
     return *this;
 }
 

@@ -12,6 +12,7 @@
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_fly.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/enemy_shooting_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hit_multi_particles.h"
 #include "game/enemies/hostage.h"
@@ -121,6 +122,15 @@ struct EnemiesReflection {
             .Field("_Jet_FX", &EnemyBallonPuppet::_Jet_FX)
             .Field("_Explosion_FX", &EnemyBallonPuppet::_Explosion_FX);
         r.Component<Ballon>("Ballon").Base<Equipment>();
+        r.Component<EnemyShootingPuppet>("EnemyShootingPuppet")
+            .Base<EnemyPuppet>()
+            .Field("_pointInstantianteGunEnd", &EnemyShootingPuppet::_pointInstantianteGunEnd)
+            .Required()
+            .Field("_templateBullet", &EnemyShootingPuppet::_templateBullet)
+            .Required()
+            .Field("_gunObject", &EnemyShootingPuppet::_gunObject)
+            .Required()
+            .Field("_damage", &EnemyShootingPuppet::_damage);
     }
 };
 

@@ -73,6 +73,11 @@ void EnemyPuppet::InitCallBackHit() {
 bool EnemyPuppet::ActivateAndArm(engine::Transform* targetMove) {
     _isActivated = true;
     if (_hitPoints <= 0.0f) return false;
+    TakeTarget(targetMove);
+    return true;
+}
+
+void EnemyPuppet::TakeTarget(engine::Transform* targetMove) {
     if (targetMove) {
         _target = targetMove;
     } else if (engine::Transform* rig = DefaultTarget()) {
@@ -80,7 +85,6 @@ bool EnemyPuppet::ActivateAndArm(engine::Transform* targetMove) {
     }
     ech = gameObject()->GetComponentInChildren<EnemyColliderHit>();
     if (EnemyColliderHit* contact = ech.Get()) contact->Activate(_target.Get());
-    return true;
 }
 
 void EnemyPuppet::ActivatedEnemy(engine::Transform* targetMove) {

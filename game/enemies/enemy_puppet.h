@@ -174,9 +174,9 @@ public:
     // The last-hit push is armed (once per choice of reaction).
     bool HasLastHit() const { return static_cast<bool>(_onLastHit); }
     // Chooses the reaction from the weapon in use (the argument is not read).
-    void UpdateHitHandler(const std::string& ignored = {});
+    virtual void UpdateHitHandler(const std::string& ignored = {});
     // "UPDATE_CONSTANTS": re-reads the player values and the weapon in use.
-    void OnUpdateConstans(const MyUtilites::EventData& data);
+    virtual void OnUpdateConstans(const MyUtilites::EventData& data);
     // A blast: kills a living enemy, then pushes every part by impulse a frame later.
     virtual void Explosive(const engine::Vector3& impulse);
     // Crushed by the falling beam: hit points 0 and the ragdoll dead, but no award and no Kill.
@@ -211,6 +211,9 @@ protected:
     virtual int FallMask() const;
     // Finds the animator and the contact trigger, wires the trigger and reads the walk mode.
     void InitMotion();
+    // Activation's share of the target: targetMove, or the player rig when none is given, and the contact trigger
+    // armed against it.
+    void TakeTarget(engine::Transform* targetMove);
     engine::Ref<EnemyColliderHit> ech;
     engine::RoutineHandle _corMove;
     float _durationTimeCheckGround = 3.0f;

@@ -3,16 +3,20 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/path/vertex_path.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/world.h"
+#include "game/combat/bullet.h"
 #include "game/combat/controller.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
 #include "game/core/saves.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/enemy_shooting_puppet.h"
 #include "game/level/camera_manager.h"
 #include "game/level/game_events.h"
 #include "game/level/game_scene_manager.h"
+#include "game/services/vibration_config.h"
 
 namespace Zentrik {
 
@@ -40,6 +44,12 @@ bool Alive(const EnemyPuppet* enemy) { return enemy && enemy->HitPoints() > 0.0f
 engine::Transform* RigTransform() {
     Player* rig = Player::Instance();
     return rig ? rig->transform() : nullptr;
+}
+
+// What gunmen shoot at.
+engine::Transform* RigEye() {
+    Player* rig = Player::Instance();
+    return rig ? rig->PointEye() : nullptr;
 }
 
 } // namespace
@@ -230,6 +240,7 @@ void Player::Awake() {}
 void Player::OnEnable() {
     InstanceSlot() = this;
     EnemyPuppet::SetDefaultTargetSource(&RigTransform);
+    EnemyShootingPuppet::SetPointEyeSource(&RigEye);
     EventManager::StartListening(Names::UPDATE_CONSTANTS, this, &Player::OnUpdateConstants);
     EventManager::StartListening(Names::DEFEATE, this, &Player::OnDefeate);
     EventManager::StartListening(Names::KILL_HOSTAGE, this, &Player::OnKillHostage);
@@ -259,6 +270,15 @@ void Player::Start() {
 void Player::Update() {
     if (_lookOn) UpdateLook();
     _timeLastEnemyDead += engine::Time::deltaTime();
+}
+
+void Player::OnTriggerEnter(engine::Collider* other) {
+    // The rig's own shots leave from muzzles ahead of its trigger, so a bullet that enters it is an enemy's.
+    engine::GameObject* entered = other ? other->gameObject() : nullptr;
+    if (!entered || !entered->GetComponent<Bullet>()) return;
+    if (CameraManager* camera = _cameraManager.Get()) camera->PlayRainOnRed();
+    if (_vibrationConfigHit.empty()) return;
+    if (Ostrevan::VibrationConfig* haptic = Ostrevan::VibrationConfig::Load(_vibrationConfigHit)) haptic->Vibrate();
 }
 
 void Player::OnUpdateConstants() { _lookSense = Modules::Saves::Saves::LookSense().Value(); }

@@ -8,6 +8,7 @@
 // enabled rig (one per level). Main thread only; do not keep Instance() across frames.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/anim/animation_curve.h"
@@ -17,8 +18,9 @@
 #include "engine/runtime/routine.h"
 
 namespace engine {
+class Collider;
 class VertexPath;
-}
+} // namespace engine
 
 namespace MyUtilites {
 class EventData;
@@ -89,6 +91,8 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
+    // An enemy bullet entered the rig: the camera's hit overlay and the hit haptic.
+    void OnTriggerEnter(engine::Collider* other) override;
 
 private:
     friend struct PlayerReflection;
@@ -115,6 +119,8 @@ private:
     engine::Ref<engine::Transform> _pointEye;
     engine::Ref<Controller> _controller;
     float _lookSense = 0.05f;
+    // The haptic asset played when an enemy bullet enters the rig (assets/settings/vibration/); none when empty.
+    std::string _vibrationConfigHit;
 
     bool _lookOn = false;
     bool _lookingEnemyCaptured = false;

@@ -16,7 +16,8 @@ struct PlayerReflection {
             .Field("_cameraManager", &Player::_cameraManager)
             .Field("_head", &Player::_head)
             .Field("_pointEye", &Player::_pointEye)
-            .Field("_lookSense", &Player::_lookSense);
+            .Field("_lookSense", &Player::_lookSense)
+            .Field("_vibrationConfigHit", &Player::_vibrationConfigHit);
         r.Component<PointLookSmart>("PointLookSmart").Field("pLookLocal", &PointLookSmart::pLookLocal);
     }
 };

@@ -193,6 +193,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/fields/_probe: \"p\" is a component; \"component\" goes with object ids"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+// A component that cannot work without a part, and one built on it.
+class PartHolder : public Component {
+public:
+    Ref<GameObject> _part;
+    int _count = 0;
+};
+class DerivedHolder : public PartHolder {};
+
+// A required field left out or given null refuses the file at the field's place; given, it loads, and a type built
+// on the holder requires it too.
+TEST_F(TemplateTest, ARequiredFieldLeftOutOrNullRefusesTheFile) {
+    registry.Component<PartHolder>("PartHolder")
+        .Field("_part", &PartHolder::_part)
+        .Required()
+        .Field("_count", &PartHolder::_count);
+    registry.Component<DerivedHolder>("DerivedHolder").Base<PartHolder>();
+    struct Case {
+        const char* fields;
+        const char* type;
+        const char* error; // empty: it loads
+    };
+    const Case cases[] = {
+        {R"({"_part": {"ref": "p"}})", "PartHolder", ""},
+        {R"({"_count": 2})", "PartHolder", "/objects/0/components/0/fields/_part: missing: PartHolder cannot work"},
+        {R"({"_part": null})", "PartHolder", "/objects/0/components/0/fields/_part: missing"},
+        {R"({})", "DerivedHolder", "/objects/0/components/0/fields/_part: missing: DerivedHolder cannot work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fields);
+        const std::string text = std::string(R"({"objects": [{"components": [{"type": ")") + c.type +
+                                 R"(", "fields": )" + c.fields + R"(}], "children": [{"id": "p"}]}]})";
+        std::string error;
+        auto def = ParseTemplate(nlohmann::json::parse(text), "fixture.json", registry, TreeKind::Template, error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(def) << error;
+        } else {
+            EXPECT_FALSE(def);
+            EXPECT_EQ(error.rfind(std::string("fixture.json: ") + c.error, 0), 0u) << error;
+        }
+    }
+}
+
 TEST_F(TemplateTest, ATooDeepHierarchyIsRefused) {
     std::string error;
     EXPECT_TRUE(ParseTemplate(nlohmann::json::parse(DeepHierarchy(kMaxHierarchyDepth - 1)), "fixture.json", registry,
