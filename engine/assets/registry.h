@@ -131,6 +131,8 @@ struct FieldInfo {
     // Reads value into the field of target (an object of the registered type); with a null target only
     // checks the value (validation of a component that does not exist yet).
     std::function<bool(void* target, const nlohmann::json& value, ReadContext& ctx)> read;
+    // A file must write the field, and not as null (TypeBuilder::Required).
+    bool required = false;
 };
 
 enum class TypeKind { Component, Polymorphic, Struct };
@@ -187,9 +189,12 @@ std::string TypeLabel(const Registry& registry, const std::type_info& type);
 bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json& object, ReadContext& ctx,
                 std::string_view skip = {});
 // Reads one member into its registered field of target (checks it with a null target); the caller has stepped
-// into the member with ctx.At(key).
+// into the member with ctx.At(key). A required field written as null is an error.
 bool ReadField(const TypeInfo& info, void* target, const std::string& key, const nlohmann::json& value,
                ReadContext& ctx);
+// Fails at the first required field of info that object (the members written) lacks; the caller stands at the
+// object's place, and the error names the field's.
+bool CheckRequiredFields(const TypeInfo& info, const nlohmann::json& object, ReadContext& ctx);
 
 // Reads an asset file whole (and whatever it names) to see that it is good: false with error
 // "<file>: <JSON path>: <reason>". Runs wherever templates are checked, so it must be a pure function of the
@@ -215,6 +220,9 @@ public:
     // Copies the fields registered so far for B, a base class of C registered before.
     template <class B>
     TypeBuilder& Base();
+    // Makes the field added last one that every file must write, and not as null: a component or record that
+    // leaves it out is a load error naming the field ("<file>: <JSON path>/<field>: must be set").
+    TypeBuilder& Required();
 
 private:
     void AddField(FieldInfo field);
@@ -378,11 +386,20 @@ TypeBuilder<C>& TypeBuilder<C>::Base() {
     for (const FieldInfo& field : base->fields) {
         auto read = field.read;
         // The base's readers expect a B*: convert through C so a base at a non-zero offset is still right.
-        AddField({field.name, [read](void* target, const nlohmann::json& value, ReadContext& ctx) -> bool {
+        AddField({field.name,
+                  [read](void* target, const nlohmann::json& value, ReadContext& ctx) -> bool {
                       void* asBase = target ? static_cast<void*>(static_cast<B*>(static_cast<C*>(target))) : nullptr;
                       return read(asBase, value, ctx);
-                  }});
+                  },
+                  field.required});
     }
+    return *this;
+}
+
+template <class C>
+TypeBuilder<C>& TypeBuilder<C>::Required() {
+    if (_info->fields.empty()) throw std::logic_error(_info->name + ": Required() follows the field it makes required");
+    _info->fields.back().required = true;
     return *this;
 }
 

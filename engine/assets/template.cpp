@@ -142,7 +142,8 @@ bool ReadComponentFields(const ComponentDef& c, void* target, ReadContext& ctx) 
         auto at = ctx.At(it.key());
         if (!at || !ReadField(*c.type, target, it.key(), it.value(), ctx)) return false;
     }
-    return true;
+    ctx.SetPath(c.path + "/fields");
+    return CheckRequiredFields(*c.type, c.fields, ctx);
 }
 
 } // namespace
