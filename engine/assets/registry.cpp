@@ -80,6 +80,15 @@ bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json& object
         auto at = ctx.At(key);
         if (!at || !ReadField(info, target, key, it.value(), ctx)) return false;
     }
+    return CheckRequiredFields(info, object, ctx);
+}
+
+bool CheckRequiredFields(const TypeInfo& info, const nlohmann::json& object, ReadContext& ctx) {
+    for (const FieldInfo& field : info.fields) {
+        if (!field.required || (object.is_object() && object.contains(field.name))) continue;
+        auto at = ctx.At(field.name);
+        return ctx.Fail("must be set");
+    }
     return true;
 }
 
@@ -87,6 +96,7 @@ bool ReadField(const TypeInfo& info, void* target, const std::string& key, const
                ReadContext& ctx) {
     const FieldInfo* field = info.FindField(key);
     if (!field) return ctx.Fail("unknown field \"" + key + "\" of " + info.name);
+    if (field->required && value.is_null()) return ctx.Fail("must be set");
     if (!field->read(target, value, ctx)) {
         if (!ctx.failed()) ctx.Fail("invalid value");
         return false;

@@ -131,7 +131,7 @@ struct FieldInfo {
     // Reads value into the field of target (an object of the registered type); with a null target only
     // checks the value (validation of a component that does not exist yet).
     std::function<bool(void* target, const nlohmann::json& value, ReadContext& ctx)> read;
-    // A record of the type must give the field a value other than null (TypeBuilder::Required).
+    // A file must write the field, and not as null (TypeBuilder::Required).
     bool required = false;
 };
 
@@ -189,9 +189,12 @@ std::string TypeLabel(const Registry& registry, const std::type_info& type);
 bool ReadFields(const TypeInfo& info, void* target, const nlohmann::json& object, ReadContext& ctx,
                 std::string_view skip = {});
 // Reads one member into its registered field of target (checks it with a null target); the caller has stepped
-// into the member with ctx.At(key).
+// into the member with ctx.At(key). A required field written as null is an error.
 bool ReadField(const TypeInfo& info, void* target, const std::string& key, const nlohmann::json& value,
                ReadContext& ctx);
+// Fails at the first required field of info that object (the members written) lacks; the caller stands at the
+// object's place, and the error names the field's.
+bool CheckRequiredFields(const TypeInfo& info, const nlohmann::json& object, ReadContext& ctx);
 
 // Reads an asset file whole (and whatever it names) to see that it is good: false with error
 // "<file>: <JSON path>: <reason>". Runs wherever templates are checked, so it must be a pure function of the
@@ -217,9 +220,8 @@ public:
     // Copies the fields registered so far for B, a base class of C registered before.
     template <class B>
     TypeBuilder& Base();
-    // Marks the field added last as required: a component record that leaves it out or gives it null is refused
-    // when its file is checked ("<record>/fields/<name>: missing: ..."), so a template without, say, a part its
-    // component cannot work without fails to load instead of failing in play.
+    // Makes the field added last one that every file must write, and not as null: a component or record that
+    // leaves it out is a load error naming the field ("<file>: <JSON path>/<field>: must be set").
     TypeBuilder& Required();
 
 private:
@@ -396,7 +398,7 @@ TypeBuilder<C>& TypeBuilder<C>::Base() {
 
 template <class C>
 TypeBuilder<C>& TypeBuilder<C>::Required() {
-    if (_info->fields.empty()) throw std::logic_error(_info->name + ": Required() follows the field it marks");
+    if (_info->fields.empty()) throw std::logic_error(_info->name + ": Required() follows the field it makes required");
     _info->fields.back().required = true;
     return *this;
 }

@@ -142,20 +142,8 @@ bool ReadComponentFields(const ComponentDef& c, void* target, ReadContext& ctx) 
         auto at = ctx.At(it.key());
         if (!at || !ReadField(*c.type, target, it.key(), it.value(), ctx)) return false;
     }
-    return true;
-}
-
-// A required field the record leaves out, or gives null, refuses the record.
-bool CheckRequiredFields(const ComponentDef& c, ReadContext& ctx) {
-    for (const FieldInfo& field : c.type->fields) {
-        if (!field.required) continue;
-        auto given = c.fields.find(field.name);
-        if (given != c.fields.end() && !given->is_null()) continue;
-        ctx.SetPath(c.path + "/fields");
-        auto at = ctx.At(field.name);
-        return ctx.Fail("missing: " + c.type->name + " cannot work without it");
-    }
-    return true;
+    ctx.SetPath(c.path + "/fields");
+    return CheckRequiredFields(*c.type, c.fields, ctx);
 }
 
 } // namespace
@@ -424,7 +412,7 @@ bool CheckFields(const TemplateDef& def, const std::string& assetsRoot, std::str
     ReadContext fields(*def.registry, &ids, false, assetsRoot);
     for (const ObjectDef& o : def.objects) {
         for (const ComponentDef& c : o.components) {
-            if (!ReadComponentFields(c, nullptr, fields) || !CheckRequiredFields(c, fields)) {
+            if (!ReadComponentFields(c, nullptr, fields)) {
                 error = def.source + ": " + fields.error();
                 return false;
             }

@@ -96,7 +96,8 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 // An interface label.
 class Text : public Behaviour {
 public:
-    std::string text;  // UTF-8
+    // UTF-8; size tags ("<size=75%>", rich_text.h) size what they enclose.
+    std::string text;
     Color color;
     float fontSize = 32.0f;  // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;

@@ -1,7 +1,6 @@
 // Bounded: a configured number with a lower bound, checked when the content loads, so a scene that sets it out of
 // range (or to NaN) fails with an error naming its file and field instead of misbehaving in play. It reads and
-// converts as its number. PositiveFloat must be above 0, NonNegativeFloat at least 0, and Bounded<int, 1, true> at
-// least 1.
+// converts as its number. PositiveFloat must be above 0, NonNegativeFloat at least 0, and PositiveInt at least 1.
 #pragma once
 
 #include <string>
@@ -23,6 +22,7 @@ struct Bounded {
 
 using PositiveFloat = Bounded<float, 0, false>;
 using NonNegativeFloat = Bounded<float, 0, true>;
+using PositiveInt = Bounded<int, 1, true>;
 
 } // namespace Ostrevan
 

@@ -129,21 +129,31 @@ struct LosePanelsReflection {
     static void Register(engine::Registry& r) {
         r.Component<SetGameLoseData>("SetGameLoseData")
             .Field("_usualyLose", &SetGameLoseData::_usualyLose)
+            .Required()
             .Field("_hostageLose", &SetGameLoseData::_hostageLose)
+            .Required()
             .Field("_timeDuration", &SetGameLoseData::_timeDuration)
             .Field("_progressBarOrange", &SetGameLoseData::_progressBarOrange)
+            .Required()
             .Field("_fullRewardGO", &SetGameLoseData::_fullRewardGO)
+            .Required()
             .Field("_healthGO", &SetGameLoseData::_healthGO)
-            .Field("_restartButton", &SetGameLoseData::_restartButton);
+            .Required()
+            .Field("_restartButton", &SetGameLoseData::_restartButton)
+            .Required();
         r.Component<GameplayRestorePanel>("GameplayRestorePanel");
         r.Component<GameplayLosePanel>("GameplayLosePanel");
         r.Component<SkipLevelButton>("SkipLevelButton");
         r.Component<RestartButton>("RestartButton");
         r.Component<GameplayPanel>("GameplayPanel")
             .Field("_levelText", &GameplayPanel::_levelText)
+            .Required()
             .Field("_levelOtherText", &GameplayPanel::_levelOtherText)
+            .Required()
             .Field("_progressBar", &GameplayPanel::_progressBar)
-            .Field("_progressBarBoss", &GameplayPanel::_progressBarBoss);
+            .Required()
+            .Field("_progressBarBoss", &GameplayPanel::_progressBarBoss)
+            .Required();
     }
 };
 

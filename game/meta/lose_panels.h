@@ -13,8 +13,10 @@
 //
 // SkipLevelButton (a rewarded video, then OnSkipLevel) stays on the lose panel when the offer is over.
 //
-// The configured references may be left unset; what is unset is not shown or hidden. Buttons bind the
-// engine::Button on their own object when they wake. Main thread only.
+// Content: every configured reference of SetGameLoseData and GameplayPanel must be set (_restartButton is the
+// give-up button, _progressBarBoss the boss's health bar, which the panel only hides), and _timeDuration must be
+// above 0; a scene that breaks either fails to load, naming its file and field. Buttons bind the engine::Button on
+// their own object when they wake. Main thread only.
 #pragma once
 
 #include <string>
@@ -125,7 +127,8 @@ private:
     Ostrevan::LevelType _levelType = Ostrevan::LevelType::Normal;
 };
 
-// Registers the components above with the content registry; a _timeDuration of 0 or below is a load error.
+// Registers the components above with the content registry; a _timeDuration of 0 or below, or a reference left
+// unset, is a load error.
 void RegisterLosePanelTypes(engine::Registry& registry);
 
 } // namespace Ostrevan

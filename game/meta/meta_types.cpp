@@ -64,17 +64,20 @@ struct MetaReflection {
     template <class Builder>
     static Builder& WinPanelFields(Builder&& builder) {
         return builder.Field("_titleWin", &WinPanelBase::_titleWin)
+            .Required()
             .Field("_moneyCount", &WinPanelBase::_moneyCount)
+            .Required()
             .Field("_addRewardedCoinsButton", &WinPanelBase::_addRewardedCoinsButton)
+            .Required()
             .Field("_rewardedUsual", &WinPanelBase::_rewardedUsual)
+            .Required()
             .Field("_baseWinSequences", &WinPanelBase::_baseWinSequences)
+            .Required()
             .Field("_rewardIncrease", &WinPanelBase::_rewardIncrease);
     }
 
     static void Register(engine::Registry& r) {
         r.Component<StartGameButton>("StartGameButton");
-        r.Component<WinPanelStandIn>("WinPanelStandIn");
-        r.Component<GameplayWinPanel>("GameplayWinPanel");
         r.Component<ChestScreenNextButton>("ChestScreenNextButton");
         r.Component<BoxPanelCloseButton>("BoxPanelCloseButton");
         r.Component<TryGunRefuseButton>("TryGunRefuseButton");
@@ -92,20 +95,31 @@ struct MetaReflection {
             .Field("_giftPanelController", &WinPanelGiftUsual::_giftPanelController);
         r.Component<AddRewardedCoinsButton>("AddRewardedCoinsButton")
             .Field("_buttonText", &AddRewardedCoinsButton::_buttonText)
+            .Required()
             .Field("_noThanksText", &AddRewardedCoinsButton::_noThanksText)
+            .Required()
             .Field("_continueText", &AddRewardedCoinsButton::_continueText)
+            .Required()
             .Field("_continueButton", &AddRewardedCoinsButton::_continueButton)
+            .Required()
             .Field("_fxCoin", &AddRewardedCoinsButton::_fxCoin);
         r.Component<ContinueGiftUsualPanel>("ContinueGiftUsualPanel");
         r.Component<ContinueBonusPanel>("ContinueBonusPanel");
+        r.Component<ContinueSkipPanel>("ContinueSkipPanel");
         WinPanelFields(r.Component<WinPanelBoss>("WinPanelBoss"))
             .Field("_hammerCount", &WinPanelBoss::_hammerCount)
+            .Required()
             .Field("_rewardedBoss", &WinPanelBoss::_rewardedBoss)
+            .Required()
             .Field("_buildLocation", &WinPanelBoss::_buildLocation)
+            .Required()
             .Field("_restartBtn", &WinPanelBoss::_restartBtn)
             .Field("_continueBtn", &WinPanelBoss::_continueBtn)
+            .Required()
             .Field("_continueCanvas", &WinPanelBoss::_continueCanvas)
+            .Required()
             .Field("_addRewardedHammersButton", &WinPanelBoss::_addRewardedHammersButton)
+            .Required()
             .Field("_rewardIncreaseHammer", &WinPanelBoss::_rewardIncreaseHammer)
             .Field("_hammers", &WinPanelBoss::_hammers)
             .Field("_duration", &WinPanelBoss::_duration)
@@ -113,9 +127,12 @@ struct MetaReflection {
             .Field("_textCurve", &WinPanelBoss::_textCurve);
         r.Component<AddRewardedHammersButton>("AddRewardedHammersButton")
             .Field("_buttonText", &AddRewardedHammersButton::_buttonText)
+            .Required()
             .Field("_buildBtn", &AddRewardedHammersButton::_buildBtn)
+            .Required()
             .Field("_fxCoin", &AddRewardedHammersButton::_fxCoin)
-            .Field("baseWinSequence", &AddRewardedHammersButton::baseWinSequence);
+            .Field("baseWinSequence", &AddRewardedHammersButton::baseWinSequence)
+            .Required();
         r.Component<ContinueBossPanel>("ContinueBossPanel");
         r.Component<ContinueBuildRoomButton>("ContinueBuildRoomButton");
     }

@@ -59,15 +59,6 @@ void StartGameButton::ClickHandler() {
     hub->OnGameStart.Invoke(manager->LevelType());
 }
 
-void WinPanelStandIn::SetData(const Modules::UI::IDataProvider& dataProvider) {
-    _levelType = dataProvider.GetData<Ostrevan::LevelType>();
-}
-
-void WinContinueStandIn::ClickHandler() {
-    const WinPanelStandIn* panel = gameObject()->GetComponentInParent<WinPanelStandIn>();
-    if (GameEvents* hub = Hub()) hub->OnWinClosed.Invoke(false, panel ? panel->LevelType() : LevelType::Normal);
-}
-
 void ChestScreenNextButton::ClickHandler() {
     if (GameEvents* hub = Hub()) hub->OnChestsClosed.Invoke();
 }

@@ -1,8 +1,7 @@
 // Stand-in result panels: the least of each result panel's buttons, so a level's chain runs end to end until the
 // real panels come. Each button component takes the engine::Button on its own object when it wakes, binds its
 // click and, on a click, closes its panel through the hub the way the real button does; interstitials, rewards
-// and layouts are left to the real panels. WinPanelStandIn (on no shipped panel now) sits on a win panel's object
-// and keeps the level type of the opening for its continue button.
+// and layouts are left to the real panels.
 //
 // StartGameButton (start panel) is usable only once the level in play has announced itself with OnLevelLoadAsync,
 // and again after a click only at the next OnLevelLoadAsync, so a run never starts on a level being replaced.
@@ -12,8 +11,6 @@
 
 #include "engine/runtime/game_object.h"
 #include "game/core/button_bases.h"
-#include "game/core/panel_interfaces.h"
-#include "game/level/level_type.h"
 
 namespace Ostrevan {
 
@@ -41,25 +38,6 @@ private:
     bool _levelLoaded = false;
     bool _subscribed = false;
 };
-
-// On a win panel's object: the level type of its last opening (Normal when the data holds none).
-class WinPanelStandIn : public engine::Behaviour, public Modules::UI::IDataConsumer {
-public:
-    void SetData(const Modules::UI::IDataProvider& dataProvider) override;
-    // The level type the panel was opened with.
-    Ostrevan::LevelType LevelType() const { return _levelType; }
-
-private:
-    Ostrevan::LevelType _levelType = Ostrevan::LevelType::Normal;
-};
-
-// Continue of a win panel: OnWinClosed(false, the type of the enclosing WinPanelStandIn, else Normal).
-class WinContinueStandIn : public StandInButton {
-protected:
-    void ClickHandler() override;
-};
-// Panel 10, after a skipped level: opened without data, so it closes as an ordinary win.
-class GameplayWinPanel : public WinContinueStandIn {};
 
 // Chest room (4), next: OnChestsClosed.
 class ChestScreenNextButton : public StandInButton {

@@ -167,16 +167,16 @@ void WinPanelBoss::StartFill(float from, float to, std::function<void()> done) {
 
 engine::Routine WinPanelBoss::FillRoutine(float from, float to, std::function<void()> done) {
     SetFill(from);
-    co_await engine::WaitForSeconds(std::max(0.0f, _delay));
+    co_await engine::WaitForSeconds(_delay);
     const double start = world()->time().time;
-    const double end = start + std::max(0.0f, _duration);
+    const double end = start + _duration;
     while (world()->time().time < end) {
         const float t = static_cast<float>((world()->time().time - start) / _duration);
         SetFill(from + _textCurve.Evaluate(t) * (to - from));
         co_await engine::NextFrame();
     }
     SetFill(to);
-    co_await engine::WaitForSeconds(std::max(0.0f, _delay));
+    co_await engine::WaitForSeconds(_delay);
     _fillRoutine = {};
     if (done) done();
 }

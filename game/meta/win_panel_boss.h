@@ -15,7 +15,11 @@
 // AddRewardedHammersButton: a paid video adds RewardedHammers to "Hammer" once per showing, tells its panel
 // (OnAddedHammer: continue hidden, lists stopped, count-up _hammers to _hammers + RewardedHammers) and switches
 // itself off; at the count-up's end ComleteHammer shows its build button and plays the reward-complete list on
-// the panel's BaseWinSequence. Main thread only.
+// the panel's BaseWinSequence.
+// Content: _hammers and _rewardIncreaseHammer are at least 1, _delay and _duration at least 0, and every label,
+// group and button the panel lays out is set, or the scene fails to load naming its file and field. _restartBtn
+// may be left out: the panel only ever hides it, and no scene binds a restart here (RestartButton would bypass the
+// hub). The hammer button's effect (_fxCoin) may be left out too. Main thread only.
 #pragma once
 
 #include <functional>
@@ -67,10 +71,10 @@ private:
     engine::Ref<engine::GameObject> _continueBtn;
     engine::Ref<engine::CanvasGroup> _continueCanvas;
     engine::Ref<AddRewardedHammersButton> _addRewardedHammersButton;
-    int _rewardIncreaseHammer = 2;
-    int _hammers = 3;
-    float _duration = 1.0f;
-    float _delay = 0.5f;
+    PositiveInt _rewardIncreaseHammer = 2;
+    PositiveInt _hammers = 3;
+    NonNegativeFloat _duration = 1.0f;
+    NonNegativeFloat _delay = 0.5f;
     engine::AnimationCurve _textCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     engine::RoutineHandle _fillRoutine;
 };

@@ -14,7 +14,10 @@
 // win panel it sits in (any WinPanelBase found upwards) and hides itself; a video that does not pay changes nothing.
 // WinContinueButton and its kinds close the panel once per showing: the interstitial "WinNoThanks" is asked unless
 // the levels won are at most the tuning's InterstitialLevelcomplete, then OnWinClosed(flag, type) is raised.
-// Every reference field may be unset: what is missing is not shown. Main thread only.
+// ContinueSkipPanel is the continue of panel 10 (after a skipped level): it closes like an ordinary win.
+// Content: the labels, groups, buttons and step lists a panel lays out must be set in the scene (a scene that
+// leaves one out fails to load, naming its file and field); only the effects (_startFx, _fxCoin) and the gift bar
+// may be left out, and what is left out is not shown. Main thread only.
 #pragma once
 
 #include <string>
@@ -23,6 +26,7 @@
 #include "engine/runtime/game_object.h"
 #include "engine/runtime/ref.h"
 #include "engine/ui/ui.h"
+#include "game/core/bounded_field.h"
 #include "game/core/button_bases.h"
 #include "game/core/panel_interfaces.h"
 #include "game/level/level_type.h"
@@ -77,7 +81,7 @@ private:
     engine::Ref<AddRewardedCoinsButton> _addRewardedCoinsButton;
     engine::Ref<engine::GameObject> _rewardedUsual;
     engine::Ref<BaseWinSequence> _baseWinSequences;
-    int _rewardIncrease = 2;
+    PositiveInt _rewardIncrease = 2;
     Ostrevan::LevelType _levelType = Ostrevan::LevelType::Normal;
     int _coins = 0;
     bool _newWin = false;
@@ -187,6 +191,13 @@ class ContinueBonusPanel : public WinContinueButton {
 protected:
     bool Flag() const override { return false; }
     Ostrevan::LevelType Type() const override;
+};
+
+// Panel 10, opened without data after a skipped level: false, Normal.
+class ContinueSkipPanel : public WinContinueButton {
+protected:
+    bool Flag() const override { return false; }
+    Ostrevan::LevelType Type() const override { return Ostrevan::LevelType::Normal; }
 };
 
 } // namespace Ostrevan

@@ -181,6 +181,56 @@ TEST_F(RegistryTest, BaseFieldsReachABaseAtAnyOffset) {
     EXPECT_EQ(panel->_bonus, 5);
 }
 
+// Components and a record with fields every file must write: a lock's key, and through its base a door's too.
+struct Hinge {
+    int _turns = 0;
+};
+class Lock : public Behaviour {
+public:
+    Ref<GameObject> _key;
+};
+class Door : public Lock {
+public:
+    int _width = 0;
+    Hinge _hinge;
+};
+
+TEST_F(RegistryTest, ARequiredFieldLeftOutOrNullIsAnErrorNamingIt) {
+    registry.Struct<Hinge>("Hinge").Field("_turns", &Hinge::_turns).Required();
+    registry.Component<Lock>("Lock").Field("_key", &Lock::_key).Required();
+    registry.Component<Door>("Door").Base<Lock>().Field("_width", &Door::_width).Field("_hinge", &Door::_hinge);
+    const std::string child = R"([{"id": "child"}])";
+    const struct {
+        const char* type;
+        const char* fields;
+        const char* error; // "" when it loads
+    } cases[] = {
+        {"Lock", R"({"_key": {"ref": "child"}})", ""},
+        {"Lock", R"({})", "/fields/_key: must be set"},
+        {"Lock", R"({"_key": null})", "/fields/_key: must be set"},
+        {"Door", R"({"_width": 2})", "/fields/_key: must be set"},
+        {"Door", R"({"_key": {"ref": "child"}, "_hinge": {}})", "/fields/_hinge/_turns: must be set"},
+        {"Door", R"({"_key": {"ref": "child"}, "_hinge": {"_turns": 2}})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fields);
+        std::string error;
+        auto def = Parse(OneComponent(c.type, c.fields, child), error);
+        if (*c.error == 0) {
+            ASSERT_TRUE(def) << error;
+            EXPECT_TRUE(Instantiate(*def, world));
+        } else {
+            EXPECT_FALSE(def);
+            EXPECT_NE(error.find(std::string("probe.json: /objects/0/components/0") + c.error), std::string::npos)
+                << error;
+        }
+    }
+    // A component record with no fields at all lacks them too.
+    std::string error;
+    EXPECT_FALSE(Parse(nlohmann::json::parse(R"({"objects": [{"components": [{"type": "Lock"}]}]})"), error));
+    EXPECT_NE(error.find("probe.json: /objects/0/components/0/fields/_key: must be set"), std::string::npos) << error;
+}
+
 TEST_F(RegistryTest, EngineWidgetsAreConfigurable) {
     auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Label", "components": [
         {"type": "Text", "fields": {"text": "Init", "color": [1, 0, 0, 1]}},
@@ -272,6 +322,7 @@ TEST_F(RegistryTest, RegistrationMistakesThrow) {
                  std::logic_error);
     EXPECT_THROW((other.Polymorphic<IStep, WaitStep>("Wait").Field("type", &WaitStep::_time)), std::logic_error);
     EXPECT_THROW(other.Component<Skin>("Skin").AssetField("_skin", &Skin::_skin, AssetCheck{}), std::logic_error);
+    EXPECT_THROW(other.Component<Lock>("Lock").Required(), std::logic_error);
     // The first registry made is the one loads use by default.
     EXPECT_EQ(Registry::Current(), &registry);
 }

@@ -216,9 +216,9 @@ TEST_F(TemplateTest, ARequiredFieldLeftOutOrNullRefusesTheFile) {
     };
     const Case cases[] = {
         {R"({"_part": {"ref": "p"}})", "PartHolder", ""},
-        {R"({"_count": 2})", "PartHolder", "/objects/0/components/0/fields/_part: missing: PartHolder cannot work"},
-        {R"({"_part": null})", "PartHolder", "/objects/0/components/0/fields/_part: missing"},
-        {R"({})", "DerivedHolder", "/objects/0/components/0/fields/_part: missing: DerivedHolder cannot work"},
+        {R"({"_count": 2})", "PartHolder", "/objects/0/components/0/fields/_part: must be set"},
+        {R"({"_part": null})", "PartHolder", "/objects/0/components/0/fields/_part: must be set"},
+        {R"({})", "DerivedHolder", "/objects/0/components/0/fields/_part: must be set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.fields);

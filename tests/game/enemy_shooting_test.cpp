@@ -362,7 +362,7 @@ TEST_F(EnemyShootingTest, ATemplateWithoutMuzzleBulletOrGunIsRefusedNamingTheFie
         std::string error;
         EXPECT_FALSE(
             engine::LoadTemplateFile(assets, "enemies/shooter.json", registry, engine::TreeKind::Template, error));
-        const std::string expected = "/objects/0/components/1/fields/" + std::string(field) + ": missing";
+        const std::string expected = "/objects/0/components/1/fields/" + std::string(field) + ": must be set";
         EXPECT_NE(error.find("shooter.json: " + expected), std::string::npos) << error;
     }
 }

@@ -580,7 +580,7 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
          R"({"objects": [{"name": "g", "components": [{"type": "EnemyShootingPuppet",
                                                         "fields": {"_gunObject": {"ref": "gun"}}}],
                           "children": [{"id": "gun"}]}]})",
-         "/path/stations/0/spawns/0/enemy", "/fields/_pointInstantianteGunEnd: missing"},
+         "/path/stations/0/spawns/0/enemy", "/fields/_pointInstantianteGunEnd: must be set"},
         {"rig with a bad field", "rigs/player.json",
          R"({"objects": [{"name": "Player", "components": [{"type": "Player", "fields": {"_lookSense": "x"}}]}]})",
          "/player/rig", "_lookSense"},

@@ -2,6 +2,7 @@
 // layout, the continue offer's countdown on scaled time, the revive and the give-up, and the in-level layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,18 +167,27 @@ TEST_F(LosePanelsTest, ReviveAndGiveUpCloseThePanelThroughTheHub) {
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(LosePanelsTest, SkipAfterTheOfferCountsTheLevelWithoutReportingIt) {
+TEST_F(LosePanelsTest, SkipAfterTheOfferCountsTheLevelWithoutReportingItAndItsContinueEndsInWin) {
     hub->OnGameStart.Invoke(LevelType::Normal);
     hub->OnGameOver.Invoke(0);
     Frames(5.5);
     ASSERT_FALSE(Shown(11, "ReviveButton"));
     ASSERT_TRUE(Shown(11, "SkipButton"));
     const int done = Saves::LevelComplete().Value();
+    Saves::SoftCurrency().SetValue(100);
     log.clear();
     EXPECT_TRUE(ButtonOf(11, "SkipButton")->Click());
     EXPECT_EQ(UI::Instance()->CurrentPanelId(), 10);
     EXPECT_EQ(Saves::LevelComplete().Value(), done + 1);
+
+    // Panel 10's continue closes like an ordinary win: one "WIN" for a double tap, then the start panel.
+    EXPECT_TRUE(ButtonOf(10, "ContinueButton")->Click());
+    ButtonOf(10, "ContinueButton")->Click();
+    EXPECT_EQ(UI::Instance()->CurrentPanelId(), 9);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "emit WIN"), 1);
     for (const std::string& line : log) EXPECT_NE(line, "analytics level_finish");
+    EXPECT_EQ(Saves::LevelComplete().Value(), done + 1);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 100) << "a skipped level pays nothing";
 }
 
 TEST_F(LosePanelsTest, RestartButtonOpensTheStartPanelPastTheHub) {

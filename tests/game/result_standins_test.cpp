@@ -80,7 +80,6 @@ TEST_F(ResultStandInsTest, EachResultButtonClosesItsPanelThroughTheHub) {
         bool clearsTrialWeapon;
     };
     const Case cases[] = {
-        {10, std::nullopt, "ContinueButton", "OnWinClosed false Normal", false},
         {11, DataProvider{0}, "ReviveButton", "OnRestoreGame", false},
         {11, DataProvider{1}, "GiveUpButton", "OnLoseClosed", true},
         {4, std::nullopt, "ContinueButton", "OnChestsClosed", false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game/level/game_scene_manager.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/win_panel_boss.h"
+#include "game/meta/win_sequence.h"
 #include "tests/game/win_panel_fixture.h"
 
 using Modules::Saves::Saves;
@@ -55,6 +58,14 @@ protected:
         hub->OnGameStart.Invoke(LevelType::Boss);
         hub->OnGameWin.Invoke(LevelType::Boss);
         ASSERT_EQ(UI::Instance()->CurrentPanelId(), 24);
+    }
+    // A boss win once the base was opened, with videos that pay at once: the count-up ends in the hammer video.
+    void OpenWithTheHammerVideo() {
+        AddLocation();
+        Saves::LocationBuildOpen().SetValue(1);
+        Saves::PurchaseNoAds().SetValue(1);
+        Open();
+        Frames(125);
     }
     std::vector<int> opened;
 };
@@ -141,11 +152,7 @@ TEST_F(WinPanelBossTest, AFullyBuiltBaseShowsTheCoinsAndNoCountUp) {
 }
 
 TEST_F(WinPanelBossTest, PaidHammersCountOnAndEndWithTheBuildButton) {
-    AddLocation();
-    Saves::LocationBuildOpen().SetValue(1);
-    Saves::PurchaseNoAds().SetValue(1);
-    Open();
-    Frames(125);
+    OpenWithTheHammerVideo();
     ASSERT_TRUE(Shown("HammersButton"));
     EXPECT_EQ(Label("HammersButton/Label"), "2");
     Find("HammersButton")->GetComponent<engine::Button>()->Click();
@@ -159,6 +166,45 @@ TEST_F(WinPanelBossTest, PaidHammersCountOnAndEndWithTheBuildButton) {
     // The next opening offers the continue again.
     Open();
     EXPECT_TRUE(Shown("ContinueCanvas/ContinueButton"));
+}
+
+// A step that notes "<what> <state>" at its Init, at the start of its Do and at its end two frames later.
+class NotingStep final : public Ostrevan::ISequence {
+public:
+    NotingStep(std::function<std::string()> state, Strings* notes) : _state(std::move(state)), _notes(notes) {}
+    void Init() override { Note("init"); }
+    engine::Routine Do(engine::Behaviour&) override {
+        Note("do");
+        co_await engine::NextFrame();
+        co_await engine::NextFrame();
+        Note("end");
+    }
+    const char* Kind() const override { return "NotingStep"; }
+
+private:
+    void Note(const char* what) const { _notes->push_back(std::string(what) + " " + _state()); }
+    std::function<std::string()> _state;
+    Strings* _notes;
+};
+
+TEST_F(WinPanelBossTest, TheRewardCompleteListPlaysOnThePanelAfterTheHammerButtonSwitchedItselfOff) {
+    OpenWithTheHammerVideo();
+    ASSERT_TRUE(Shown("HammersButton"));
+    Strings notes;
+    auto* sequences =
+        Find("HammersButton")->transform()->parent()->gameObject()->GetComponent<Ostrevan::BaseWinSequence>();
+    ASSERT_NE(sequences, nullptr);
+    // The hammer label and whether the hammer button is shown.
+    sequences->RewardComplete().push_back(std::make_unique<NotingStep>(
+        [this] { return Label("RewardedBoss/HammerCount") + (Shown("HammersButton") ? " shown" : " hidden"); },
+        &notes));
+
+    Find("HammersButton")->GetComponent<engine::Button>()->Click();
+    Frames(110);
+    EXPECT_TRUE(notes.empty()) << "the list waits for the count-up";
+    Frames(20);
+    EXPECT_EQ(notes, (Strings{"init 5 hidden", "do 5 hidden", "end 5 hidden"}));
+    EXPECT_TRUE(Shown("BuildButton"));
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/registry.h"
+#include "engine/assets/template.h"
 #include "engine/ui/ui.h"
 #include "game/core/data_provider.h"
 #include "game/core/event_manager.h"
@@ -55,6 +58,59 @@ TEST(WinPanelCoins, CashTruncatesTowardZeroAndStaysInRange) {
                  {3e9f, std::numeric_limits<int>::max()},
                  {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()}};
     for (const auto& c : cases) EXPECT_EQ(WinPanelBase::LevelCoins(c.cash), c.coins) << c.cash;
+}
+
+// The canvas object with the id, anywhere under canvasObject; null when there is none.
+nlohmann::json* ObjectWithId(nlohmann::json& object, const std::string& id) {
+    if (object.value("id", "") == id) return &object;
+    if (object.contains("children"))
+        for (nlohmann::json& child : object["children"])
+            if (nlohmann::json* found = ObjectWithId(child, id)) return found;
+    return nullptr;
+}
+
+TEST(WinPanelContent, AValueOutOfRangeOrAReferenceLeftOutNamesTheFileAndTheField) {
+    engine::Registry registry;
+    zentrik_test::RegisterCanvasTypes(registry);
+    const struct {
+        const char* object;
+        const char* component;
+        const char* field;
+        const char* value; // JSON; null leaves the field out
+    } cases[] = {
+        {"winBossPanel", "WinPanelBoss", "_hammers", "0"},
+        {"winBossPanel", "WinPanelBoss", "_delay", "-0.5"},
+        {"winBossPanel", "WinPanelBoss", "_duration", "-1"},
+        {"winBossPanel", "WinPanelBoss", "_rewardIncreaseHammer", "0"},
+        {"winBonusPanel", "WinPanelBonus", "_rewardIncrease", "-2"},
+        {"winUsualPanel", "WinPanelGiftUsual", "_titleWin", nullptr},
+        {"winUsualPanel", "WinPanelGiftUsual", "_baseWinSequences", "null"},
+        {"winBossPanel", "WinPanelBoss", "_continueCanvas", nullptr},
+        {"winBossPanel", "WinPanelBoss", "_addRewardedHammersButton", nullptr},
+        {"winUsualPanelCoins", "AddRewardedCoinsButton", "_continueButton", nullptr},
+        {"winBossPanelHammers", "AddRewardedHammersButton", "baseWinSequence", nullptr},
+        {"losePanel", "SetGameLoseData", "_restartButton", nullptr},
+        {"gameplayPanel", "GameplayPanel", "_progressBarBoss", "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + "." + c.field + " = " + (c.value ? c.value : "(left out)"));
+        nlohmann::json canvasObject = zentrik_test::LoadingCanvasJson();
+        nlohmann::json* object = ObjectWithId(canvasObject, c.object);
+        ASSERT_NE(object, nullptr);
+        nlohmann::json* fields = nullptr;
+        for (nlohmann::json& component : (*object)["components"])
+            if (component["type"] == c.component) fields = &component["fields"];
+        ASSERT_NE(fields, nullptr);
+        if (c.value)
+            (*fields)[c.field] = nlohmann::json::parse(c.value);
+        else
+            ASSERT_EQ(fields->erase(c.field), 1u);
+        std::string error;
+        EXPECT_FALSE(engine::ParseTemplate(nlohmann::json{{"objects", {canvasObject}}}, "Loading.json#canvas", registry,
+                                           engine::TreeKind::Template, error));
+        EXPECT_EQ(error.rfind("Loading.json#canvas: ", 0), 0u) << error;
+        EXPECT_NE(error.find(std::string("/fields/") + c.field + ": "), std::string::npos) << error;
+    }
 }
 
 TEST_F(WinPanelsTest, OpeningPaysAtOnceAndLaysOutTheCoinsAndTheirMultiple) {

@@ -120,15 +120,13 @@ public:
             if (clip.w <= 1e-4f) continue; // behind the camera
             const float emWorld = points * kWorldUnitsPerPoint * glm::length(Vector3(model[1]));
             const float emPixels = emWorld * std::abs(projection[1][1]) * 0.5f * viewport[3] / clip.w;
-            const GlFont::Page& page = _font->PageFor(emPixels);
-
             TextStyle style;
             style.pixelSize = points;
             style.anchor = TextAnchor::MiddleCenter;
             style.wrap = false;
             const TextLayout layout = LayoutText(_font->face(), label->text, ScreenRect{}, style);
             const Matrix4x4 toWorld = glm::scale(model, Vector3(kWorldUnitsPerPoint, kWorldUnitsPerPoint, 1.0f));
-            AddGlyphs(layout, points, page, label->color, false,
+            AddGlyphs(layout, points, emPixels, label->color, false,
                       [&](float x, float y) { return Vector3(toWorld * Vector4(x, y, 0.0f, 1.0f)); });
         }
         glEnable(GL_DEPTH_TEST);
@@ -152,6 +150,7 @@ public:
                 TextStyle style;
                 style.pixelSize = item.text->fontSize * item.scale;
                 style.anchor = item.text->alignment;
+                style.markup = true;
                 AddText(item.text->text, item.rect, style, item.color);
             }
         }
@@ -210,17 +209,25 @@ private:
     void AddText(const std::string& text, const ScreenRect& rect, const TextStyle& style, const Color& color) {
         if (style.pixelSize <= 0.0f || text.empty()) return;
         const TextLayout layout = LayoutText(_font->face(), text, rect, style);
-        AddGlyphs(layout, style.pixelSize, _font->PageFor(style.pixelSize), color, true,
+        AddGlyphs(layout, style.pixelSize, style.pixelSize, color, true,
                   [](float x, float y) { return Vector3(x, y, 0.0f); });
     }
 
-    // The layout's glyphs from a page; place maps layout units to the drawing space. Snapping puts each pen on a
-    // whole pixel, so that text drawn at a page's own size keeps the page's sharp pixels.
+    // The layout's glyphs, each from the page for its size on the screen (screenPixels per em at the layout's
+    // size, times the glyph's scale); place maps layout units (pixelSize per em) to the drawing space. Snapping puts
+    // each pen on a whole pixel, so that text drawn at a page's own size keeps the page's sharp pixels.
     template <class Place>
-    void AddGlyphs(const TextLayout& layout, float pixelSize, const GlFont::Page& page, const Color& color, bool snap,
+    void AddGlyphs(const TextLayout& layout, float pixelSize, float screenPixels, const Color& color, bool snap,
                    Place place) {
-        const float k = pixelSize / static_cast<float>(page.pixelSize);
+        const GlFont::Page* pageOf = nullptr;
+        float pageScale = 0;
         for (const PlacedGlyph& placed : layout.glyphs) {
+            if (!pageOf || placed.scale != pageScale) {
+                pageOf = &_font->PageFor(screenPixels * placed.scale);
+                pageScale = placed.scale;
+            }
+            const GlFont::Page& page = *pageOf;
+            const float k = pixelSize * placed.scale / static_cast<float>(page.pixelSize);
             auto found = page.glyphs.find(placed.glyph);
             if (found == page.glyphs.end()) continue;
             const BakedGlyph& g = found->second;

@@ -4,6 +4,7 @@
 // Widgets are alpha-blended in list order without depth, batched into one draw call per run of one texture. A
 // TextMesh lies in its object's XY plane, centred on it, reading along +X with +Y up, so a camera looking along
 // the object's +Z reads it; one point is 0.1 world unit and fontSize 0 means 10 points (an em of one unit).
+// Interface labels take size markup (engine/ui/rich_text.h); 3D labels and the message screen show text as written.
 // A call that draws leaves blending on, face culling off and no program, array or buffer bound; DrawTextMeshes
 // leaves the depth test on (its depth writes are off only while it draws), the others leave it off.
 #pragma once

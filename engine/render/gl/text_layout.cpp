@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/ui/rich_text.h"
+
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view text) {
@@ -95,15 +97,26 @@ TextLayout LayoutText(const FontFace& face, std::string_view utf8, const ScreenR
     layout.lineHeight = face.lineHeight() * px;
     if (utf8.empty()) return layout;
 
-    // Codepoints as drawn: tabs as spaces, carriage returns dropped, the rest resolved to a glyph of the face.
+    // Codepoints as drawn, each with its size: tabs as spaces, carriage returns dropped, the rest resolved to a
+    // glyph of the face.
     std::u32string text;
-    for (char32_t c : DecodeUtf8(utf8)) {
-        if (c == U'\r') continue;
-        if (c == U'\t') c = U' ';
-        text.push_back(c == U'\n' ? c : face.Resolve(c));
-    }
+    std::vector<float> scales;
+    const auto append = [&](std::string_view piece, float scale) {
+        for (char32_t c : DecodeUtf8(piece)) {
+            if (c == U'\r') continue;
+            if (c == U'\t') c = U' ';
+            text.push_back(c == U'\n' ? c : face.Resolve(c));
+            scales.push_back(scale);
+        }
+    };
+    if (style.markup)
+        for (const TextRun& run : ParseSizeMarkup(utf8)) append(run.text, run.scale);
+    else
+        append(utf8, 1.0f);
+    if (text.empty()) return layout;
     std::vector<float> advances(text.size());
-    for (size_t i = 0; i < text.size(); ++i) advances[i] = text[i] == U'\n' ? 0.0f : face.Advance(text[i]) * px;
+    for (size_t i = 0; i < text.size(); ++i)
+        advances[i] = text[i] == U'\n' ? 0.0f : face.Advance(text[i]) * px * scales[i];
 
     std::vector<std::pair<size_t, size_t>> ranges;
     const float maxWidth = style.wrap ? rect.width : 0.0f;
@@ -114,24 +127,36 @@ TextLayout LayoutText(const FontFace& face, std::string_view utf8, const ScreenR
         begin = end + 1;
     }
 
-    const float blockHeight = layout.lineHeight * static_cast<float>(ranges.size());
+    // Each line as high as its biggest glyph; an empty one takes the size where it ends.
+    std::vector<float> lineScales(ranges.size());
+    float blockHeight = 0;
+    for (size_t n = 0; n < ranges.size(); ++n) {
+        const auto [begin, end] = ranges[n];
+        float scale = begin < scales.size() ? scales[begin] : scales.back();
+        if (end > begin) scale = *std::max_element(scales.begin() + begin, scales.begin() + end);
+        lineScales[n] = scale;
+        blockHeight += layout.lineHeight * scale;
+    }
     const int column = static_cast<int>(style.anchor) % 3; // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(style.anchor) / 3;    // 0 upper, 1 middle, 2 lower
     const float top = row == 0   ? rect.y + rect.height
                       : row == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
                                  : rect.y + blockHeight;
+    float lineTop = top;
     for (size_t n = 0; n < ranges.size(); ++n) {
         auto [begin, end] = ranges[n];
         while (end > begin && IsSpace(text[end - 1])) --end;
         TextLine line;
-        line.baseline = top - face.ascent() * px - layout.lineHeight * static_cast<float>(n);
+        line.height = layout.lineHeight * lineScales[n];
+        line.baseline = lineTop - face.ascent() * px * lineScales[n];
+        lineTop -= line.height;
         for (size_t i = begin; i < end; ++i) line.width += advances[i];
         float x = column == 0   ? rect.x
                   : column == 1 ? rect.x + (rect.width - line.width) * 0.5f
                                 : rect.x + rect.width - line.width;
         line.begin = static_cast<int>(layout.glyphs.size());
         for (size_t i = begin; i < end; ++i) {
-            layout.glyphs.push_back({text[i], x, line.baseline, advances[i]});
+            layout.glyphs.push_back({text[i], x, line.baseline, advances[i], scales[i]});
             x += advances[i];
         }
         line.end = static_cast<int>(layout.glyphs.size());

@@ -179,6 +179,45 @@ TEST_F(TextLayoutTest, LinesStackOneLineHeightApartAndCentreAsABlock) {
     EXPECT_NEAR(top - layout.size.y / 2, 200, 1e-3f);
 }
 
+TEST_F(TextLayoutTest, SizeMarkupScalesItsGlyphsAndTheirLine) {
+    TextStyle style;
+    style.pixelSize = 40;
+    style.anchor = TextAnchor::UpperCenter;
+    style.markup = true;
+    const ScreenRect rect{0, 0, 800, 300};
+    const TextLayout layout = LayoutText(*face, "BONUS\n<size=75%>LEVEL COMPLETED", rect, style);
+    EXPECT_EQ(Lines(layout), (std::vector<std::string>{"BONUS", "LEVEL COMPLETED"}));
+    ASSERT_EQ(layout.lines.size(), 2u);
+    const TextLine &first = layout.lines[0], &second = layout.lines[1];
+    for (int i = first.begin; i < first.end; ++i) EXPECT_EQ(layout.glyphs[i].scale, 1.0f);
+    for (int i = second.begin; i < second.end; ++i) EXPECT_EQ(layout.glyphs[i].scale, 0.75f);
+    EXPECT_NEAR(first.width, Width("BONUS", 40), 1e-3f);
+    EXPECT_NEAR(second.width, Width("LEVEL COMPLETED", 30), 1e-3f);
+    EXPECT_NEAR(first.height, layout.lineHeight, 1e-3f);
+    EXPECT_NEAR(second.height, 0.75f * layout.lineHeight, 1e-3f);
+    EXPECT_NEAR(layout.size.y, 1.75f * layout.lineHeight, 1e-3f);
+    // The smaller line hangs below the first by its own ascent.
+    EXPECT_NEAR(first.baseline - second.baseline, layout.lineHeight - face->ascent() * 40 + face->ascent() * 30, 1e-3f);
+    // A line with two sizes shares one baseline and is as high as its bigger glyphs.
+    const TextLayout mixed = LayoutText(*face, "<size=50%>a</size>A", rect, style);
+    ASSERT_EQ(mixed.lines.size(), 1u);
+    EXPECT_EQ(mixed.glyphs[0].y, mixed.glyphs[1].y);
+    EXPECT_NEAR(mixed.lines[0].height, mixed.lineHeight, 1e-3f);
+
+    // Without markup the tag is text; text with no tag lays out the same either way.
+    style.markup = false;
+    EXPECT_EQ(Lines(LayoutText(*face, "<size=75%>a", rect, style)), std::vector<std::string>{"<size=75%>a"});
+    const TextLayout plain = LayoutText(*face, "Раз\nдва", rect, style);
+    style.markup = true;
+    const TextLayout marked = LayoutText(*face, "Раз\nдва", rect, style);
+    ASSERT_EQ(plain.glyphs.size(), marked.glyphs.size());
+    for (size_t i = 0; i < plain.glyphs.size(); ++i) {
+        EXPECT_EQ(plain.glyphs[i].x, marked.glyphs[i].x);
+        EXPECT_EQ(plain.glyphs[i].y, marked.glyphs[i].y);
+    }
+    EXPECT_TRUE(LayoutText(*face, "<size=50%>", rect, style).lines.empty());
+}
+
 TEST_F(TextLayoutTest, BadBytesAndUnknownCharactersLayOutAsVisibleGlyphs) {
     TextStyle style;
     style.pixelSize = 16;
