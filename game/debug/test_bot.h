@@ -28,12 +28,12 @@
 // once the offer's countdown is over; on a win panel it takes the continue, the build button, the coin video or the
 // hammer video (waiting up to kVideoButtonWait for that button to show, then the continue). It taps a video's button
 // once and waits while the video plays; a video that did not pay leaves it to give up (lose panel) or continue (win
-// panel). The ad stand-in (ads) is readied for each planned video a frame or more before the tap: a paid or a
-// closed show is queued for it, and a video or an interstitial planned as not there is made unavailable from the
-// run's result on ("MISSION_END" or the hook's loss) for about 14 s, its loads and the game's first two retries
-// failing. Without ads the stand-in's own answers serve. From the base the build button opened, a planned run leaves
-// by the back button without building.
-// Create it after the host booted; call Update after every frame. Main thread.
+// panel). The ad stand-in (ads) is readied for each planned video: a paid or a closed show is queued as its button
+// is tapped (the click lands a frame later), and a video or an interstitial planned as not there is made unavailable
+// from the run's result on ("MISSION_END" or the hook's loss) for about 14 s, its loads and the game's first two
+// retries failing. Without ads the stand-in's own answers serve. From the base the build button opened, a planned run
+// leaves by the back button without building. Create it after the host booted; call Update after every frame. Main
+// thread.
 #pragma once
 
 #include <functional>
@@ -128,7 +128,8 @@ private:
     // The planned run's lose and win panels.
     void PlannedLose();
     void PlannedWin();
-    // Taps the named video button once it is clickable, readying the stand-in first; true once it is tapped.
+    // Taps the named video button once it has been clickable for clickDelay and readies the stand-in for its video;
+    // true while the button waits for that tap and once it is tapped, false when it cannot be pressed.
     bool TapVideo(const std::string& buttonName, BotVideo outcome);
     // What the stand-in has ready from the run's result on: the planned videos that are not there, no interstitial.
     void ReadyResult(bool won);
@@ -155,14 +156,14 @@ private:
     bool _winPending = false;
     int _activations = 0;
     bool _buyTapped = false;
-    bool _watching = false;          // the revive's video is playing: the lose panel stays, the bot waits
+    bool _watching = false;          // a video the bot asked for is playing: the panel stays, the bot waits
     std::optional<BotRunPlan> _plan; // the current run's entry
     bool _planLost = false;          // the planned loss was played
     int _gameOvers = 0;              // losses of the current run
     bool _videoTapped = false;       // on this opening of the panel
     double _panelSince = 0.0;        // real time of the current panel's opening
-    double _watchingSince = 0.0;
-    bool _tappedNow = false; // the last TapWhenClickable tapped
+    double _watchingSince = 0.0;     // real time of the planned video's tap
+    bool _tappedNow = false;         // the last TapWhenClickable tapped
     engine::Ref<Modules::Advertising::Advertising> _advertising;
     enum class BaseVisit { Pending, Inside, Done };
     BaseVisit _baseVisit = BaseVisit::Pending;

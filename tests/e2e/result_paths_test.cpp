@@ -405,13 +405,14 @@ protected:
 
 // The tuning asks for an interstitial once more than two levels are done: none on the first two wins, then on the
 // third win's continue and on each give-up after it, shown when one is ready and skipped when none is; each way the
-// level closes once. The cooldown between two interstitials is held out of the way by a clock that runs fast.
+// level closes once. The cooldown between two interstitials is held out of the way by a clock that jumps.
 TEST_F(InterstitialRuleTest, FromTheThirdLevelOnTheWinAndTheGiveUpAskAndGoOnOnce) {
     Content content({"Docks_01", "Docks_02", "Warehouse_01", "Docks_01", "Docks_02"});
     PlannedRun run(content.Path(), "win:continue,win:continue,win:continue,lose:give-up,lose:give-up+inter:none", 5, {},
                    {});
-    engine::World* world = &run.world();
-    Modules::Advertising::Advertising::SetMonotonicClock([world] { return world->time().unscaledTime * 1000.0; });
+    // Each reading of the clock is a thousand seconds after the one before.
+    Modules::Advertising::Advertising::SetMonotonicClock(
+        [now = std::make_shared<double>(0.0)] { return *now += 1000.0; });
     ASSERT_TRUE(run.Play(60000)) << run.Actions();
     SCOPED_TRACE(run.Actions());
     EXPECT_EQ(run.bot().Wins(), 3);
