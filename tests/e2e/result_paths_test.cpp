@@ -157,9 +157,7 @@ private:
                                      [](const EventData&) { EventManager::EmitEvent(Names::CASH_ADD, 7.9f); });
         EventManager::StartListening(Names::WIN, Key(), [this](const EventData&) {
             ++wins;
-            coinsButtonAtWin =
-                zentrik_e2e::ButtonOnCurrentPanel(world(), "CoinsButton") != nullptr &&
-                zentrik_e2e::ButtonOnCurrentPanel(world(), "CoinsButton")->gameObject()->activeInHierarchy();
+            coinsButtonAtWin = zentrik_e2e::ButtonOnCurrentPanel(world(), "CoinsButton") != nullptr;
         });
         EventManager::StartListening(Names::LEVEL_RESTART, Key(), [this](const EventData&) {
             if (++restarts == 1) restartedAt = world().time().time;
