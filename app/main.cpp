@@ -46,6 +46,7 @@ Zentrik::TestBotOptions BotOptions(const Options& o) {
     bot.holdFire = o.botHoldFire;
     bot.visitBase = o.botBase;
     bot.buyNoAds = o.botBuyNoAds;
+    bot.plan = o.botPlan;
     return bot;
 }
 
@@ -191,6 +192,7 @@ int PlayFrames(Zentrik::GameHost& host, const Options& o, Zentrik::DesktopWindow
         Zentrik::TestBotOptions botOptions = BotOptions(o);
         // In the window the bot clicks with the window's own mouse, as a person would.
         if (window) botOptions.tap = [window](engine::Vector2 point) { window->PushClick(point); };
+        botOptions.ads = &host.ads();
         bot = std::make_unique<Zentrik::TestBot>(host.world(), botOptions);
     }
     // After the bot's last result a few frames more show the next level being made.

@@ -61,7 +61,7 @@ void PrintUsage() {
     std::fprintf(stderr,
                  "usage: zentrik [--headless] [--frames N] [--data-dir DIR] [--assets DIR] [--seed S]\n"
                  "               [--event-log FILE] [--dt SECONDS] [--bot [--levels N] [--bot-lose K]]\n"
-                 "               [--bot-hold-fire] [--bot-base] [--bot-buy-no-ads]\n"
+                 "               [--bot-hold-fire] [--bot-base] [--bot-buy-no-ads] [--bot-plan PLAN]\n"
                  "               [--async-loads] [--video-seconds S] [--window WxH] [--screenshot FILE]\n"
                  "               [--ads fill|no-fill|display-failure|throw]\n"
                  "               [--consent applies|does-not-apply|unknown] [--probe-url URL]\n"
@@ -116,6 +116,15 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (a == "--bot-buy-no-ads") {
             o.bot = true;
             o.botBuyNoAds = true;
+        } else if (a == "--bot-plan" && (v = value(i))) {
+            o.bot = true;
+            std::string error;
+            std::optional<std::vector<BotRunPlan>> plan = ParseBotPlan(v, error);
+            if (!plan) {
+                std::fprintf(stderr, "zentrik: --bot-plan: %s\n", error.c_str());
+                return std::nullopt;
+            }
+            o.botPlan = std::move(*plan);
         } else if (a == "--async-loads") {
             o.asyncLoads = true;
         } else if (a == "--video-seconds" && (v = value(i))) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "game/debug/bot_plan.h"
 #include "platform/services/fake_ad_service.h"
 #include "platform/services/fake_store.h"
 
@@ -25,6 +27,8 @@ struct Options {
     bool botHoldFire = false; // --bot-hold-fire: the bot taps to play and never fires
     bool botBase = false;     // --bot-base: the bot builds what its hammers pay for in the base first
     bool botBuyNoAds = false; // --bot-buy-no-ads: the bot taps the no-ads card's buy button before it plays
+    // --bot-plan PLAN: what the bot does at the result panels of its first runs, and the ad outcomes it meets.
+    std::vector<BotRunPlan> botPlan;
     bool asyncLoads = false;
     // --video-seconds: how long a stand-in rewarded video plays; unset, a person at the window watches 5 s and
     // everyone else none.

@@ -33,6 +33,8 @@
 #include "game/meta/location_navigation.h"
 #include "game/path/path_manager.h"
 #include "game/path/spawn_point.h"
+#include "game/services/advertising.h"
+#include "platform/services/fake_ad_service.h"
 
 namespace Zentrik {
 namespace {
@@ -43,6 +45,21 @@ constexpr int kMaxTapsOnAButton = 3;
 int botTag = 0;
 engine::ListenerKey BotKey() { return engine::ListenerKey::Tagged(&botTag); }
 
+// The code a mediation service reports for "no fill".
+constexpr int kNoFill = 204;
+
+// Whether the run's first lose step plays on after its video: only a paid revive.
+bool RevivesAndGoesOn(const BotRunPlan& plan) {
+    return plan.lose == BotRunPlan::Lose::Revive && plan.loseVideo == BotVideo::Paid;
+}
+
+// The unit answers no load from now on until the game's third retry (after 2 + 4 + 8 real seconds).
+void MakeUnavailable(platform::FakeAdService& ads, platform::AdUnitKind kind) {
+    const platform::AdLoad failed{platform::AdLoad::Kind::Failed, kNoFill};
+    ads.QueueLoads(kind, {failed, failed});
+    ads.Send(kind, {{platform::AdEvent::LoadFailed, kNoFill}});
+}
+
 } // namespace
 
 TestBot::TestBot(engine::World& world, TestBotOptions options) : _world(world), _options(options) {}
@@ -51,12 +68,15 @@ TestBot::~TestBot() {
     if (auto* hub = Ostrevan::GameEvents::Instance()) {
         hub->OnGameStart.RemoveAll(BotKey());
         hub->OnGameWin.RemoveAll(BotKey());
+        hub->OnSkipLevel.RemoveAll(BotKey());
         hub->OnLoseClosed.RemoveAll(BotKey());
         hub->OnGameOver.RemoveAll(BotKey());
         hub->OnReloadGame.RemoveAll(BotKey());
         MyUtilites::EventManager::StopListening("ACTIVATED_SPAWN_POINT", BotKey());
+        MyUtilites::EventManager::StopListening(MyUtilites::EventNames::MISSION_END, BotKey());
     }
     if (Modules::UI::UI* ui = _ui.Get()) ui->OnPanelChanged.RemoveAll(BotKey());
+    if (Modules::Advertising::Advertising* ads = _advertising.Get()) ads->OnRewardedAdHidden.RemoveAll(BotKey());
 }
 
 void TestBot::Attach() {
@@ -66,6 +86,8 @@ void TestBot::Attach() {
     _attached = true;
     hub->OnGameStart.AddKeyed(BotKey(), [this](Ostrevan::LevelType) { OnRunStarted(); });
     hub->OnGameWin.AddKeyed(BotKey(), [this](Ostrevan::LevelType) { _winPending = true; });
+    // A skipped level closes like a won one.
+    hub->OnSkipLevel.AddKeyed(BotKey(), [this] { _winPending = true; });
     // Giving up raises OnReloadGame from inside OnLoseClosed, before this listener runs: count it here.
     hub->OnLoseClosed.AddKeyed(BotKey(), [this] {
         ++_losses;
@@ -74,6 +96,9 @@ void TestBot::Attach() {
     });
     MyUtilites::EventManager::StartListening("ACTIVATED_SPAWN_POINT", BotKey(),
                                              [this](const MyUtilites::EventData&) { ++_activations; });
+    // The path is walked: the win panel opens 2 s later.
+    MyUtilites::EventManager::StartListening(MyUtilites::EventNames::MISSION_END, BotKey(),
+                                             [this](const MyUtilites::EventData&) { ReadyResult(true); });
     // A result counts once its chain of panels has closed: the hub then goes back to the start panel.
     hub->OnReloadGame.AddKeyed(BotKey(), [this] {
         if (!_winPending) return;
@@ -82,18 +107,27 @@ void TestBot::Attach() {
         ++_results;
         _actions.push_back("result win");
     });
-    hub->OnGameOver.AddKeyed(BotKey(), [this](int) { _lossPending = false; });
+    hub->OnGameOver.AddKeyed(BotKey(), [this](int) {
+        _lossPending = false;
+        ++_gameOvers;
+    });
     // Every opening is a new look at the buttons, also one that opens the same panel again.
     _ui = ui;
     ui->OnPanelChanged.AddKeyed(BotKey(), [this](int) {
         _clickable.clear();
         _watching = false;
+        _videoTapped = false;
+        _panelSince = _world.time().unscaledTime;
     });
 }
 
 void TestBot::OnRunStarted() {
     ++_runs;
-    _losingRun = !_options.holdFire && _options.loseEvery > 0 && _runs % _options.loseEvery == 0;
+    _plan.reset();
+    if (_runs <= static_cast<int>(_options.plan.size())) _plan = _options.plan[static_cast<size_t>(_runs - 1)];
+    _planLost = false;
+    _gameOvers = 0;
+    _losingRun = !_plan && !_options.holdFire && _options.loseEvery > 0 && _runs % _options.loseEvery == 0;
     _lossesThisRun = 0;
     _activations = 0;
     _lossPending = false;
@@ -113,25 +147,35 @@ bool ClosedByItsGroup(const engine::Button& button) {
 
 } // namespace
 
-bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
+std::vector<engine::Button*> TestBot::ButtonsOnCurrentPanel() const {
+    std::vector<engine::Button*> shown;
     auto* ui = Modules::UI::UI::Instance();
-    if (!ui) return false;
-    const int current = ui->CurrentPanelId();
-    for (engine::GameObject* root : _world.AllRoots()) {
-        for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>()) {
-            if (panel->Id() != current) continue;
-            for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
-                if (button->gameObject()->name() != buttonName || !button->interactable || ClosedByItsGroup(*button))
-                    continue;
-                TapWhenClickable(*button, std::to_string(current) + "/" + buttonName);
-                return true;
-            }
-        }
+    if (!ui) return shown;
+    for (engine::GameObject* root : _world.AllRoots())
+        for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>())
+            if (panel->Id() == ui->CurrentPanelId())
+                for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>())
+                    shown.push_back(button);
+    return shown;
+}
+
+bool TestBot::TapOnCurrentPanel(const std::string& buttonName) {
+    for (engine::Button* button : ButtonsOnCurrentPanel()) {
+        if (button->gameObject()->name() != buttonName || !button->interactable || ClosedByItsGroup(*button)) continue;
+        TapWhenClickable(*button, std::to_string(Modules::UI::UI::Instance()->CurrentPanelId()) + "/" + buttonName);
+        return true;
     }
     return false;
 }
 
+bool TestBot::ShownOnCurrentPanel(const std::string& buttonName) const {
+    for (const engine::Button* button : ButtonsOnCurrentPanel())
+        if (button->gameObject()->name() == buttonName) return true;
+    return false;
+}
+
 void TestBot::TapWhenClickable(engine::Button& button, const std::string& id) {
+    _tappedNow = false;
     // A button counts as clickable from the first frame the bot sees it so; the tap comes later, as a person's
     // would, and again only after as long a pause if the first did not take.
     if (_clickable != id) {
@@ -156,6 +200,7 @@ void TestBot::TapWhenClickable(engine::Button& button, const std::string& id) {
     // A revive plays its video behind the panel, which stays until it has paid.
     if (button.gameObject()->name() == "ReviveButton") _watching = true;
     Tap(engine::RectCenter(rect));
+    _tappedNow = true;
 }
 
 bool TestBot::WaitOnLoadingScreen() {
@@ -171,18 +216,12 @@ bool TestBot::WaitOnLoadingScreen() {
 }
 
 bool TestBot::OverAButton(engine::Vector2 screenPoint) const {
-    auto* ui = Modules::UI::UI::Instance();
-    if (!ui) return false;
-    for (engine::GameObject* root : _world.AllRoots())
-        for (auto* panel : root->GetComponentsInChildren<Ostrevan::Panel>()) {
-            if (panel->Id() != ui->CurrentPanelId()) continue;
-            for (auto* button : panel->gameObject()->GetComponentsInChildren<engine::Button>()) {
-                const engine::ScreenRect rect = engine::ScreenRectOf(*button->gameObject());
-                if (screenPoint.x >= rect.x && screenPoint.x <= rect.x + rect.width && screenPoint.y >= rect.y &&
-                    screenPoint.y <= rect.y + rect.height)
-                    return true;
-            }
-        }
+    for (const engine::Button* button : ButtonsOnCurrentPanel()) {
+        const engine::ScreenRect rect = engine::ScreenRectOf(*button->gameObject());
+        if (screenPoint.x >= rect.x && screenPoint.x <= rect.x + rect.width && screenPoint.y >= rect.y &&
+            screenPoint.y <= rect.y + rect.height)
+            return true;
+    }
     return false;
 }
 
@@ -224,6 +263,15 @@ void TestBot::Fight() {
                         for (const engine::Ref<EnemyPuppet>& enemy : point->Enemys()) consider(enemy.Get());
     for (auto& ref : EnemyPuppet::EnemyPuppets()) consider(ref.Get());
     if (targets.empty()) return;
+    // The planned loss, at the run's first fight.
+    if (_plan && _plan->lose != BotRunPlan::Lose::Never && !_planLost) {
+        _planLost = true;
+        _lossPending = true;
+        _actions.push_back(MyUtilites::EventNames::DEFEATE);
+        ReadyResult(false);
+        MyUtilites::EventManager::EmitEvent(MyUtilites::EventNames::DEFEATE);
+        return;
+    }
     // The test hook of a loss: the first fight is ended by a defeat; after the revive that fight is won and the next
     // one is ended by a defeat again. (A hostage is only ever killed by an enemy's strike.)
     if (_losingRun && ((_lossesThisRun == 0 && _activations == 1) || (_lossesThisRun == 1 && _activations >= 2))) {
@@ -286,6 +334,82 @@ void TestBot::Fight() {
     Tap(engine::Vector2(column, row));
 }
 
+void TestBot::ReadyResult(bool won) {
+    if (!_plan || !_options.ads) return;
+    using Lose = BotRunPlan::Lose;
+    using Win = BotRunPlan::Win;
+    const bool loseVideo = _plan->lose == Lose::Revive || _plan->lose == Lose::Skip;
+    const bool winVideo = _plan->win == Win::Coins || _plan->win == Win::Hammers;
+    const bool missing = won ? winVideo && _plan->winVideo == BotVideo::Unavailable
+                             : loseVideo && _plan->loseVideo == BotVideo::Unavailable;
+    if (missing) MakeUnavailable(*_options.ads, platform::AdUnitKind::Rewarded);
+    // The interstitial of the panel that ends the run.
+    const bool ends = won || !RevivesAndGoesOn(*_plan);
+    if (ends && !_plan->interstitial) MakeUnavailable(*_options.ads, platform::AdUnitKind::Interstitial);
+}
+
+bool TestBot::TapVideo(const std::string& buttonName, BotVideo outcome) {
+    if (!TapOnCurrentPanel(buttonName)) return false;
+    if (!_tappedNow) return true;
+    _videoTapped = true;
+    // Nothing plays when no video is ready.
+    if (outcome == BotVideo::Unavailable) return true;
+    _watching = true;
+    _watchingSince = _world.time().unscaledTime;
+    if (!_advertising.Get())
+        if (Modules::Advertising::Advertising* ads = Modules::Advertising::Advertising::Instance()) {
+            _advertising = ads;
+            ads->OnRewardedAdHidden.AddKeyed(BotKey(), [this](bool) { _watching = false; });
+        }
+    // The tap clicks in a later frame: the show it asks for takes this script.
+    using platform::AdEvent;
+    if (_options.ads)
+        _options.ads->QueueShow(platform::AdUnitKind::Rewarded,
+                                outcome == BotVideo::Paid
+                                    ? platform::AdScript{{AdEvent::Displayed}, {AdEvent::Reward}, {AdEvent::Hidden}}
+                                    : platform::AdScript{{AdEvent::Displayed}, {AdEvent::Hidden}});
+    return true;
+}
+
+void TestBot::PlannedLose() {
+    using Lose = BotRunPlan::Lose;
+    // The video plays over the panel; one that never closes (no video after all) is waited out.
+    if (_watching && _world.time().unscaledTime - _watchingSince < kVideoButtonWait) return;
+    _watching = false;
+    // A loss past the planned one (the enemies reached the player after the revive): a player gives up.
+    const Lose lose = _gameOvers == 1 ? _plan->lose : Lose::GiveUp;
+    if ((lose == Lose::Revive || lose == Lose::Skip) && !_videoTapped &&
+        TapVideo(lose == Lose::Revive ? "ReviveButton" : "SkipButton", _plan->loseVideo))
+        return;
+    // The offer counts down while its revive button shows.
+    if (lose == Lose::Timeout && ShownOnCurrentPanel("ReviveButton")) return;
+    // Given up, or no video to ask for, or it did not pay.
+    TapOnCurrentPanel("GiveUpButton");
+}
+
+void TestBot::PlannedWin() {
+    using Win = BotRunPlan::Win;
+    if (_watching && _world.time().unscaledTime - _watchingSince < kVideoButtonWait) return;
+    _watching = false;
+    // The planned button may show only after the panel's count-up: it is waited for a while.
+    const bool waiting = _world.time().unscaledTime - _panelSince < kVideoButtonWait;
+    if (!_videoTapped) {
+        switch (_plan->win) {
+            case Win::Coins:
+            case Win::Hammers:
+                if (TapVideo(_plan->win == Win::Coins ? "CoinsButton" : "HammersButton", _plan->winVideo) || waiting)
+                    return;
+                break;
+            case Win::Build:
+                if (TapOnCurrentPanel("BuildButton") || waiting) return;
+                break;
+            case Win::Continue:
+                break;
+        }
+    }
+    if (!TapOnCurrentPanel("ContinueButton")) TapOnCurrentPanel("BuildButton");
+}
+
 void TestBot::Tap(engine::Vector2 screenPoint) {
     if (_options.tap)
         _options.tap(screenPoint);
@@ -342,7 +466,7 @@ void TestBot::Update() {
                 TapOnCurrentPanel("StartButton");
             break;
         case PanelId::Location:
-            if (_baseVisit != BaseVisit::Done)
+            if (_baseVisit != BaseVisit::Done && !_plan)
                 VisitBase();
             else
                 TapOnCurrentPanel("BackButton");
@@ -351,6 +475,10 @@ void TestBot::Update() {
             Fight();
             break;
         case PanelId::GameplayLose:
+            if (_plan) {
+                PlannedLose();
+                break;
+            }
             // No video to watch (the revive button waits for one): a player gives up.
             if (_options.holdFire || _lossesThisRun >= 2) {
                 TapOnCurrentPanel("GiveUpButton");
@@ -358,6 +486,14 @@ void TestBot::Update() {
                 TapOnCurrentPanel("GiveUpButton");
             }
             break;
+        case PanelId::WinScreenUsual:
+        case PanelId::WinScreenBoss:
+        case PanelId::WinScrennBonus:
+            if (_plan) {
+                PlannedWin();
+                break;
+            }
+            [[fallthrough]];
         default:
             // The boss win before the base was ever opened offers only the way to build.
             if (!TapOnCurrentPanel("ContinueButton")) TapOnCurrentPanel("BuildButton");

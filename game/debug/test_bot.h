@@ -10,9 +10,9 @@
 // and revives on the lose panel; it wins that fight, then at the next one emits "DEFEATE" again and gives up, so the
 // revive and the restart are played (a level with a single fight is won after the revive; when the revive button is
 // not interactable, no video being ready, it gives up, but it waits while the video of its own revive plays). A
-// hostage dies only by an enemy's strike, as with holdFire. A level result is a win, counted
-// when its chain of panels has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found by their
-// object names
+// hostage dies only by an enemy's strike, as with holdFire. A level result is a win (or a skip),
+// counted when its chain of panels has closed (the hub's OnReloadGame), or a give-up (OnLoseClosed). Buttons are found
+// by their object names
 // ("StartButton", "ContinueButton", "ReviveButton", "GiveUpButton"; "BuildButton" when a win panel's continue is
 // hidden) under the current panel, shown and not closed by a canvas group, and pressed clickDelay
 // seconds (real time) after they became clickable, by a tap at the centre of the button's screen rectangle, never by
@@ -25,15 +25,27 @@
 // not owned (the purchase stand-in answers as the run says; the bot does not wait for it).
 // With holdFire it never taps at an enemy and never plays the test hook: it waits for the enemies to reach the
 // player (or a hostage) and gives up on the lose panel, so every level with walking enemies is lost by contact.
-// Create it after the host booted; call Update after every frame. Main thread.
+// With a plan (bot_plan.h) the runs it covers follow their entry instead of loseEvery: a planned loss is played
+// through the "DEFEATE" hook at the run's first fight; on the lose panel the bot revives, skips, gives up at once or
+// once the offer's countdown is over; on a win panel it takes the continue, the build button, the coin video or the
+// hammer video (waiting up to kVideoButtonWait for that button to show, then the continue). It taps a video's button
+// once and waits while the video plays; a video that did not pay leaves it to give up (lose panel) or continue (win
+// panel). The ad stand-in (ads) is readied for each planned video: a paid or a closed show is queued as its button
+// is tapped (the click lands a frame later), and a video or an interstitial planned as not there is made unavailable
+// from the run's result on ("MISSION_END" or the hook's loss) for about 14 s, its loads and the game's first two
+// retries failing. Without ads the stand-in's own answers serve. From the base the build button opened, a planned run
+// leaves by the back button without building. Create it after the host booted; call Update after every frame. Main
+// thread.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math/math.h"
 #include "engine/runtime/ref.h"
+#include "game/debug/bot_plan.h"
 
 namespace engine {
 class Button;
@@ -42,6 +54,14 @@ class World;
 
 namespace Modules::UI {
 class UI;
+}
+
+namespace Modules::Advertising {
+class Advertising;
+}
+
+namespace platform {
+class FakeAdService;
 }
 
 namespace Zentrik {
@@ -56,6 +76,10 @@ struct TestBotOptions {
     bool holdFire = false;     // tap to play, never fire, give up when the enemies end the attempt
     bool visitBase = false;    // build what the hammers pay for in the base before the first run
     bool buyNoAds = false;     // tap the no-ads card's buy button once before the first play
+    // One entry per level run from the first on; the runs after the last play as without a plan.
+    std::vector<BotRunPlan> plan;
+    // The run's ad stand-in, readied for the plan's videos; null: its own answers serve.
+    platform::FakeAdService* ads = nullptr;
     // Where a tap goes (screen pixels, bottom-left origin): the world's scripted input unless set (the desktop
     // window sends it through its own device).
     std::function<void(engine::Vector2)> tap;
@@ -69,6 +93,9 @@ struct TestBotOptions {
 
 class TestBot {
 public:
+    // Real seconds a planned run waits on a win panel for its video or build button to show before it continues.
+    static constexpr double kVideoButtonWait = 5.0;
+
     TestBot(engine::World& world, TestBotOptions options);
     ~TestBot();
     TestBot(const TestBot&) = delete;
@@ -89,6 +116,8 @@ public:
 private:
     void Attach();
     void OnRunStarted();
+    // The buttons shown under the current panel.
+    std::vector<engine::Button*> ButtonsOnCurrentPanel() const;
     bool TapOnCurrentPanel(const std::string& buttonName);
     void VisitBase();
     // Taps the button once it has been clickable for clickDelay (and again after as long, up to a limit).
@@ -98,6 +127,15 @@ private:
     // Whether the screen point lies on a button of the current panel.
     bool OverAButton(engine::Vector2 screenPoint) const;
     void Fight();
+    // The planned run's lose and win panels.
+    void PlannedLose();
+    void PlannedWin();
+    // Taps the named video button once it has been clickable for clickDelay and readies the stand-in for its video;
+    // true while the button waits for that tap and once it is tapped, false when it cannot be pressed.
+    bool TapVideo(const std::string& buttonName, BotVideo outcome);
+    // What the stand-in has ready from the run's result on: the planned videos that are not there, no interstitial.
+    void ReadyResult(bool won);
+    bool ShownOnCurrentPanel(const std::string& buttonName) const;
     void Tap(engine::Vector2 screenPoint);
     std::vector<engine::Vector3> AimPoints(EnemyPuppet& enemy) const;
 
@@ -120,7 +158,15 @@ private:
     bool _winPending = false;
     int _activations = 0;
     bool _buyTapped = false;
-    bool _watching = false; // the revive's video is playing: the lose panel stays, the bot waits
+    bool _watching = false;          // a video the bot asked for is playing: the panel stays, the bot waits
+    std::optional<BotRunPlan> _plan; // the current run's entry
+    bool _planLost = false;          // the planned loss was played
+    int _gameOvers = 0;              // losses of the current run
+    bool _videoTapped = false;       // on this opening of the panel
+    double _panelSince = 0.0;        // real time of the current panel's opening
+    double _watchingSince = 0.0;     // real time of the planned video's tap
+    bool _tappedNow = false;         // the last TapWhenClickable tapped
+    engine::Ref<Modules::Advertising::Advertising> _advertising;
     enum class BaseVisit { Pending, Inside, Done };
     BaseVisit _baseVisit = BaseVisit::Pending;
     double _nextBaseTap = 0.0;
