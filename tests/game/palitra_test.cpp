@@ -205,6 +205,18 @@ TEST_F(PalitraTest, ABonusLevelTakesTheBonusPaletteAndLeavesTheCycleOrDrawsLikeA
     LevelStarts(Ostrevan::LevelType::Bonus);
     EXPECT_EQ(manager->AvailableCount(), 1) << "without a bonus palette a bonus level draws from the cycle";
     EXPECT_NE(FirstName(floor), "Floor own 0") << "and is drawn in it";
+    MyUtilites::EventManager::EmitEvent(Names::LEVEL_DID_LOAD);
+    EXPECT_EQ(manager->AvailableCount(), 0) << "a start that names no level draws as an ordinary one";
+}
+
+// A scene torn down after the bus went: its colorings have nobody to tell, and say nothing.
+TEST_F(PalitraTest, AColoringThatOutlivesTheBusGoesQuietly) {
+    engine::MeshRenderer* floor = Piece("Floor", TypeMaterial::FLOOR);
+    engine::LogCapture log;
+    world->DestroyImmediate(world->Find("EventManager"));
+    floor->GetComponent<Coloring>()->SetEnabled(false);
+    floor->GetComponent<Coloring>()->SetEnabled(true);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST_F(PalitraTest, BlackFogRecoloursButLeavesFogSkyAndBackground) {
