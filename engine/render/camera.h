@@ -5,7 +5,10 @@
 // origin); fieldOfView is the vertical angle in degrees and the aspect follows the screen. A screen point's
 // z is a depth: world units in front of the camera, along its forward axis. The main camera is the first
 // enabled camera whose object carries the tag "MainCamera". effectMaterial, when set, is the full-screen
-// effect the backend applies to this camera's picture.
+// effect the backend applies to this camera's picture. clearFlags says what the camera's picture starts from:
+// Skybox (the default) clears to backgroundColor and lays the scene's sky picture (RenderSettings::skybox's
+// "_MainTex", by view direction, its alpha letting the background through) over it; SolidColor clears to
+// backgroundColor; Depth keeps what earlier cameras drew and clears only depth; Nothing clears nothing.
 // Depths at or behind the eye have no screen point: WorldToScreenPoint then reports a negative or tiny z
 // and coordinates that must not be used. Never cache Camera::main() across frames: keep a Ref<Camera>.
 #pragma once
@@ -19,6 +22,8 @@
 namespace engine {
 
 class Material;
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 // A half-line: origin and unit direction.
 struct Ray {
@@ -35,6 +40,7 @@ public:
     float nearClipPlane = 0.3f;    // world units
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     std::shared_ptr<Material> effectMaterial;  // full-screen effect; none by default
 
     // The current world's main camera, or null.

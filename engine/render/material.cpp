@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/assets/asset_file.h"
+#include "engine/render/detail/shared_asset_field.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 
@@ -160,23 +161,9 @@ std::shared_ptr<Material> Material::Load(const std::string& path, const std::str
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& value, std::shared_ptr<Material>& out,
                                                  ReadContext& ctx) {
-    std::string path;
-    if (!codec::ReadAssetPath(value, path, ctx)) return false;
-    if (path.empty()) {
-        out.reset();
-        return true;
-    }
-    if (!ctx.applying()) {
-        if (ctx.assetsRoot().empty()) return true;
-        nlohmann::json json;
-        std::string error;
-        if (!ReadAssetJson(ctx.assetsRoot(), path, json, error)) return ctx.Fail(error);
-        Material scratch;
-        if (!Material::FromJson(json, scratch, error)) return ctx.Fail("material \"" + path + "\": " + error);
-        return true;
-    }
-    out = Material::Load(path, ctx.assetsRoot());
-    return true;
+    return render_detail::ReadSharedAssetField<Material>(
+        value, out, ctx, "material",
+        [](const std::string& path, const std::string& root, std::string&) { return Material::Load(path, root); });
 }
 
 } // namespace engine

@@ -59,8 +59,9 @@ struct RenderSettings {
     float fogDensity = 0.01f;         // exponential modes
     float fogStartDistance = 0.0f;    // linear mode, world units from the camera
     float fogEndDistance = 300.0f;
-    std::shared_ptr<Material> skybox;  // may be absent; its "_MainTex" is the sky picture
-    Color skyColor{0.5f, 0.6f, 0.8f, 1.0f};  // the sky where no skybox material is set
+    // May be absent; its "_MainTex" is the sky picture that Skybox cameras lay over their background colour,
+    // tinted by its "_Color".
+    std::shared_ptr<Material> skybox;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     float ambientIntensity = 1.0f;
 

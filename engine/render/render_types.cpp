@@ -12,6 +12,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh.h"
 #include "engine/render/trail_renderer.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ void RegisterRenderTypes(Registry& registry) {
         .Value("Linear", FogMode::Linear)
         .Value("Exponential", FogMode::Exponential)
         .Value("ExponentialSquared", FogMode::ExponentialSquared);
+    registry.Enum<CameraClearFlags>("CameraClearFlags")
+        .Value("Skybox", CameraClearFlags::Skybox)
+        .Value("SolidColor", CameraClearFlags::SolidColor)
+        .Value("Depth", CameraClearFlags::Depth)
+        .Value("Nothing", CameraClearFlags::Nothing);
     registry.Enum<ParticleSystemSimulationSpace>("ParticleSystemSimulationSpace")
         .Value("Local", ParticleSystemSimulationSpace::Local)
         .Value("World", ParticleSystemSimulationSpace::World);
@@ -55,7 +61,6 @@ void RegisterRenderTypes(Registry& registry) {
         .Field("fogStartDistance", &RenderSettings::fogStartDistance)
         .Field("fogEndDistance", &RenderSettings::fogEndDistance)
         .Field("skybox", &RenderSettings::skybox)
-        .Field("skyColor", &RenderSettings::skyColor)
         .Field("ambientLight", &RenderSettings::ambientLight)
         .Field("ambientIntensity", &RenderSettings::ambientIntensity);
     registry.Component<SceneRenderSettings>("SceneRenderSettings").Field("settings", &SceneRenderSettings::settings);
@@ -65,6 +70,7 @@ void RegisterRenderTypes(Registry& registry) {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
         .Field("effectMaterial", &Camera::effectMaterial);
     registry.Component<Light>("Light")
         .Field("type", &Light::type)
@@ -79,12 +85,14 @@ void RegisterRenderTypes(Registry& registry) {
         .Field("bone", &MeshPart::bone)
         .Field("position", &MeshPart::position)
         .Field("rotation", &MeshPart::rotation)
-        .Field("scale", &MeshPart::scale);
+        .Field("scale", &MeshPart::scale)
+        .Field("color", &MeshPart::color);
     registry.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
     RendererType<MeshRenderer>(registry, "MeshRenderer", materials);
     RendererType<SkinnedMeshRenderer>(registry, "SkinnedMeshRenderer", materials)
         .Field("mesh", &SkinnedMeshRenderer::mesh)
         .Field("parts", &SkinnedMeshRenderer::parts)
+        .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
         .Field("bones", &SkinnedMeshRenderer::bones)
         .Field("rootBone", &SkinnedMeshRenderer::rootBone);
     RendererType<SpriteRenderer>(registry, "SpriteRenderer", materials)

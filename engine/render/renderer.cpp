@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/material.h"
+#include "engine/render/skinned_mesh.h"
 
 namespace engine {
 namespace {
@@ -70,9 +71,12 @@ Transform* SkinnedMeshRenderer::GetBone(int index) const {
     return bone ? bone->transform() : nullptr;
 }
 
+const std::vector<MeshPart>& SkinnedMeshRenderer::drawnParts() const { return sharedMesh ? sharedMesh->parts : parts; }
+
 Matrix4x4 SkinnedMeshRenderer::GetPartMatrix(int index) const {
-    if (index < 0 || index >= static_cast<int>(parts.size())) return Matrix4x4(1.0f);
-    const MeshPart& part = parts[static_cast<size_t>(index)];
+    const std::vector<MeshPart>& drawn = drawnParts();
+    if (index < 0 || index >= static_cast<int>(drawn.size())) return Matrix4x4(1.0f);
+    const MeshPart& part = drawn[static_cast<size_t>(index)];
     Transform* bone = GetBone(part.bone);
     Matrix4x4 base = (bone ? bone : transform())->localToWorldMatrix();
     Matrix4x4 pose = glm::translate(Matrix4x4(1.0f), part.position) * glm::mat4_cast(part.rotation) *

@@ -6,7 +6,8 @@
 // while it is enabled and its object active.
 // Meshes are named: a built-in primitive ("Cube", "Sphere", "Capsule", "Cylinder", "Plane", "Quad") or the
 // asset path of a mesh file. A skinned mesh is built rigidly: each part (a mesh posed relative to one bone)
-// moves with that bone alone, so every vertex is bound to exactly one bone.
+// moves with that bone alone, so every vertex is bound to exactly one bone. A skinned renderer draws its own parts,
+// or, when it wears a shared SkinnedMesh (skinned_mesh.h), that mesh's parts instead.
 // Do not hold the vector from sharedMaterials() across an assignment to the renderer.
 #pragma once
 
@@ -24,6 +25,7 @@ namespace engine {
 
 class Material;
 class Registry;
+class SkinnedMesh;
 
 enum class PrimitiveType { Sphere, Capsule, Cylinder, Cube, Plane, Quad };
 
@@ -76,19 +78,25 @@ struct MeshPart {
     Vector3 position{0.0f};     // relative to the bone
     Quaternion rotation = Math::Identity();
     Vector3 scale{1.0f};
+    Color color; // vertex colour: multiplies the renderer's material colour (white by default)
 };
 
 class SkinnedMeshRenderer : public Renderer {
 public:
     std::string mesh;              // the mesh's name or file path ("" when only parts describe it)
     std::vector<MeshPart> parts;   // rigid skin: each part follows one bone
+    // The shared mesh worn in place of parts; none by default.
+    std::shared_ptr<const SkinnedMesh> sharedMesh;
     std::vector<Ref<GameObject>> bones;
     Ref<GameObject> rootBone;
 
+    // What is drawn: the shared mesh's parts when one is worn, else parts.
+    const std::vector<MeshPart>& drawnParts() const;
+
     // Bone index's transform; null when out of range or destroyed.
     Transform* GetBone(int index) const;
-    // Where part index is drawn: its bone's world matrix times the part's pose. A part whose bone is missing
-    // follows the renderer's own object. Out of range gives the identity.
+    // Where drawn part index is drawn: its bone's world matrix times the part's pose. A part whose bone is
+    // missing follows the renderer's own object. Out of range gives the identity.
     Matrix4x4 GetPartMatrix(int index) const;
 };
 

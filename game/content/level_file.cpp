@@ -341,14 +341,16 @@ bool LevelCompiler::ReadPath(json& pathObject, std::vector<Vector3>& points) {
 
 bool LevelCompiler::Compile(json& out) {
     if (!Keys(_doc, "",
-              {"format", "name", "type", "player", "path", "finish", "floors", "walls", "props", "hostages", "stageProps"}))
+              {"format", "name", "type", "player", "path", "finish", "floors", "walls", "props", "hostages",
+               "stageProps", "environment", "floorStripes"}))
         return false;
     std::string name;
     int type = 0;
     if (!ReadName(name) || !ReadType(type)) return false;
-    json floors, walls, props, hostages, stageProps;
+    json floors, walls, props, hostages, stageProps, environment, stripes;
     if (!ReadPieces("floors", "Floor", floors) || !ReadPieces("walls", "Wall", walls) ||
-        !ReadPieces("props", "Prop", props) || !ReadHostages(hostages) || !ReadStageProps(stageProps))
+        !ReadPieces("props", "Prop", props) || !ReadHostages(hostages) || !ReadStageProps(stageProps) ||
+        !ReadEnvironment(environment) || !ReadFloorStripes(stripes))
         return false;
     json path, finish;
     std::vector<Vector3> points;
@@ -358,7 +360,7 @@ bool LevelCompiler::Compile(json& out) {
 
     // The rig comes first, so the player is in place before the path and the stations wake.
     json children = json::array({rig});
-    for (json* group : {&floors, &walls, &props, &hostages, &stageProps})
+    for (json* group : {&floors, &walls, &props, &hostages, &stageProps, &environment, &stripes})
         if (!group->is_null()) children.push_back(std::move(*group));
     children.push_back(std::move(path));
     if (!_patrol.is_null()) children.push_back(std::move(_patrol));

@@ -234,6 +234,13 @@ private:
     bool HostageTemplate(const std::string& path, const json*& root);
     bool ReadStageProps(json& group);
     bool ReadPieces(const char* key, const char* label, json& group);
+    // The pieces of one array at path into children; floors go on the "FLOOR" layer and count for the floor test.
+    bool ReadPieceList(const json& pieces, const std::string& path, const char* label, bool floors,
+                       bool colliderByDefault, json& children);
+    // The decorative variants of "environment" under one object with its Environment.
+    bool ReadEnvironment(json& group);
+    // The "floorStripes" pieces under one object with its FloorPalitra.
+    bool ReadFloorStripes(json& group);
     bool ReadPath(json& pathObject, std::vector<Vector3>& points);
     bool CheckAnchors(const std::vector<Vector3>& points, const std::string& path);
     bool ReadStation(const json& station, const std::string& path, int index, const Vector3& anchor, json& object,

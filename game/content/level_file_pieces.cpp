@@ -326,22 +326,30 @@ bool LevelCompiler::NewId(const std::string& id, const std::string& path) {
 }
 
 bool LevelCompiler::ReadPieces(const char* key, const char* label, json& group) {
-    const std::string path = Join("", key);
     const json* pieces = ReadArray(_doc, key, "");
     if (!pieces) return false;
     json children = json::array();
-    for (size_t i = 0; i < pieces->size(); ++i) {
-        const json& piece = (*pieces)[i];
+    if (!ReadPieceList(*pieces, Join("", key), label, std::string_view(key) == "floors", true, children)) return false;
+    if (!children.empty()) group = {{"name", std::string(label) + "s"}, {"children", std::move(children)}};
+    return true;
+}
+
+bool LevelCompiler::ReadPieceList(const json& pieces, const std::string& path, const char* label, bool floors,
+                                  bool colliderByDefault, json& children) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const json& piece = pieces[i];
         std::string at = Join(path, i);
-        if (!Keys(piece, at, {"id", "name", "shape", "position", "rotation", "size", "material", "collider"}))
+        if (!Keys(piece, at,
+                  {"id", "name", "shape", "position", "rotation", "size", "material", "collider", "coloring"}))
             return false;
-        std::string id, name = std::string(label) + " " + std::to_string(i), shape = "Cube", material;
+        std::string id, name = std::string(label) + " " + std::to_string(i), shape = "Cube", material, coloring;
         Vector3 position{0.0f}, rotation{0.0f}, size{1.0f};
-        bool collider = true;
+        bool collider = colliderByDefault;
         if (!ReadString(piece, "id", at, id) || !ReadString(piece, "name", at, name) ||
             !ReadString(piece, "shape", at, shape) || !ReadVector(piece, "position", at, position, true) ||
             !ReadVector(piece, "rotation", at, rotation, false) || !ReadVector(piece, "size", at, size, false) ||
-            !ReadString(piece, "material", at, material) || !ReadBool(piece, "collider", at, collider))
+            !ReadString(piece, "material", at, material) || !ReadBool(piece, "collider", at, collider) ||
+            !ReadString(piece, "coloring", at, coloring))
             return false;
         if (piece.contains("id") && !NewId(id, Join(at, "id"))) return false;
         if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f)
@@ -367,7 +375,11 @@ bool LevelCompiler::ReadPieces(const char* key, const char* label, json& group) 
             {"components", json::array({{{"type", "MeshFilter"}, {"fields", {{"mesh", shape}}}}, renderer})}};
         if (!id.empty()) object["id"] = id;
         if (collider) object["components"].push_back(colliderRecord);
-        if (std::string_view(key) == "floors") {
+        // The kind is checked with the rest of the template: a name that is no kind fails there, at this key.
+        if (!coloring.empty())
+            object["components"].push_back(
+                {{"type", "Coloring"}, {"fields", {{"$origin", Join(at, "coloring")}, {"_typeMaterial", coloring}}}});
+        if (floors) {
             int layer = 0;
             if (!Layer(kFloorLayer, at, layer)) return false;
             object["layer"] = layer;
@@ -378,7 +390,72 @@ bool LevelCompiler::ReadPieces(const char* key, const char* label, json& group) 
         }
         children.push_back(std::move(object));
     }
-    if (!children.empty()) group = {{"name", std::string(label) + "s"}, {"children", std::move(children)}};
+    return true;
+}
+
+bool LevelCompiler::ReadEnvironment(json& group) {
+    const json* environment = Member(_doc, "environment");
+    if (!environment) return true;
+    const std::string at = "/environment";
+    if (!Keys(*environment, at, {"variants", "fogStart", "fogEnd"})) return false;
+    const json* variants = ReadArray(*environment, "variants", at, true);
+    if (!variants) return false;
+    if (variants->empty()) return Fail(Join(at, "variants"), "give at least one variant");
+    std::vector<float> start, end;
+    for (const char* key : {"fogStart", "fogEnd"}) {
+        const json* list = ReadArray(*environment, key, at, true);
+        if (!list) return false;
+        const std::string listAt = Join(at, key);
+        if (list->size() != variants->size())
+            return Fail(listAt, std::to_string(list->size()) + " distances for " + std::to_string(variants->size()) +
+                                    " variants: give one per variant");
+        const bool isStart = std::string_view(key) == "fogStart";
+        std::vector<float>& out = isStart ? start : end;
+        for (size_t i = 0; i < list->size(); ++i) {
+            const json& d = (*list)[i];
+            if (!d.is_number()) return Fail(Join(listAt, i), "expected a distance, got " + KindOf(d));
+            const double v = d.get<double>();
+            // Each end lies beyond its own start.
+            const Range range = isStart ? Range::AtLeast(0) : Range::Above(start[i]);
+            if (!range.Holds(v))
+                return Fail(Join(listAt, i), Number(v) + " is out of range: it must be " + range.Describe());
+            out.push_back(static_cast<float>(v));
+        }
+    }
+    json refs = json::array(), children = json::array();
+    for (size_t v = 0; v < variants->size(); ++v) {
+        const std::string variantAt = Join(Join(at, "variants"), v);
+        const json& pieces = (*variants)[v];
+        if (!pieces.is_array()) return Fail(variantAt, "expected an array of pieces, got " + KindOf(pieces));
+        json variantPieces = json::array();
+        if (!ReadPieceList(pieces, variantAt, "Decor", false, false, variantPieces)) return false;
+        const std::string id = "level.environment." + std::to_string(v);
+        refs.push_back(RefTo(id));
+        children.push_back({{"id", id},
+                            {"$origin", variantAt},
+                            {"name", "Variant " + std::to_string(v)},
+                            {"children", std::move(variantPieces)}});
+    }
+    group = {
+        {"id", "level.environment"},
+        {"$origin", at},
+        {"name", "Environment"},
+        {"components", json::array({{{"type", "Environment"},
+                                     {"fields", {{"_environment", refs}, {"_fogStart", start}, {"_fogEnd", end}}}}})},
+        {"children", std::move(children)}};
+    return true;
+}
+
+bool LevelCompiler::ReadFloorStripes(json& group) {
+    const json* stripes = ReadArray(_doc, "floorStripes", "");
+    if (!stripes) return false;
+    if (stripes->empty()) return true;
+    json pieces = json::array();
+    if (!ReadPieceList(*stripes, "/floorStripes", "Stripe", false, false, pieces)) return false;
+    group = {{"$origin", "/floorStripes"},
+             {"name", "FloorStripes"},
+             {"components", json::array({{{"type", "FloorPalitra"}}})},
+             {"children", json::array({{{"name", "Stripes"}, {"children", std::move(pieces)}}})}};
     return true;
 }
 

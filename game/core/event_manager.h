@@ -112,6 +112,8 @@ public:
 
     // Calls every listener of the name with the payload before returning; throws without a bus.
     static void EmitEvent(const std::string& eventName, const EventData& data = {});
+    // Whether a bus is live: a component that goes with its scene may outlive the bus's object.
+    static bool Exists() { return Live() != nullptr; }
 
     // Installs the debug tap called first in every emit of a live bus (the headless runner logs through it);
     // an empty function removes it. It must not throw. It is process-wide: tests remove what they install.

@@ -7,6 +7,7 @@
 #include "game/level/back_to_previous_panel.h"
 #include "game/level/banner_controller.h"
 #include "game/level/camera_manager.h"
+#include "game/level/coloring.h"
 #include "game/level/data_game.h"
 #include "game/level/game_events.h"
 #include "game/level/game_manager.h"
@@ -16,6 +17,7 @@
 #include "game/level/progress_bar.h"
 #include "game/level/level_buttons.h"
 #include "game/level/level_progress_bar.h"
+#include "game/level/palitra_manager.h"
 #include "game/level/progress_loading.h"
 #include "game/level/rewrite_weapon_save.h"
 #include "game/level/tap_panels.h"
@@ -89,6 +91,17 @@ struct LevelReflection {
             .Field("textModeNameTemplate", &GameSceneManager::textModeNameTemplate)
             .Field("levelText", &GameSceneManager::levelText)
             .Field("tapToNextButton", &GameSceneManager::tapToNextButton);
+        RegisterPalitraTypes(r);
+        r.Component<PalitraManager>("PalitraManager")
+            .Field("_palitraBonus", &PalitraManager::_palitraBonus)
+            .Field("_allPalitra", &PalitraManager::_allPalitra);
+        r.Component<Coloring>("Coloring").Field("_typeMaterial", &Coloring::_typeMaterial);
+        r.Component<ColoringMesh>("ColoringMesh").Field("_typeMaterial", &ColoringMesh::_typeMaterial);
+        r.Component<Environment>("Environment")
+            .Field("_environment", &Environment::_environment)
+            .Field("_fogStart", &Environment::_fogStart)
+            .Field("_fogEnd", &Environment::_fogEnd);
+        r.Component<FloorPalitra>("FloorPalitra");
     }
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "engine/assets/asset_file.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
 #include "engine/physics/physics_layers.h"
@@ -22,6 +24,14 @@
 #include "tests/game/prefs_fixture.h"
 
 namespace zentrik_test {
+
+// A shipped asset file as JSON; fails the test when it cannot be read.
+inline nlohmann::json ReadShippedAsset(const std::string& path) {
+    nlohmann::json out;
+    std::string error;
+    EXPECT_TRUE(engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, path, out, error)) << error;
+    return out;
+}
 
 class ContentFixture : public PrefsFixture {
 protected:

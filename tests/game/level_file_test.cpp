@@ -261,6 +261,32 @@ TEST_F(LevelFileTest, BadFilesAreRefusedNamingTheFileAndTheField) {
              l["stageProps"] = json::parse(R"([{"template": "stage/two.json", "position": [0, 0, 5]}])");
          },
          "/stageProps/0/template", "not a template of one root object"},
+        {"fog distances unlike the variants",
+         [](json& l) {
+             l["environment"] = json::parse(R"({"variants": [[], []], "fogStart": [1], "fogEnd": [5, 6]})");
+         },
+         "/environment/fogStart", "1 distances for 2 variants"},
+        {"fog ending before it starts",
+         [](json& l) { l["environment"] = json::parse(R"({"variants": [[]], "fogStart": [10], "fogEnd": [5]})"); },
+         "/environment/fogEnd/0", "above 10"},
+        {"no environment variant",
+         [](json& l) { l["environment"] = json::parse(R"({"variants": [], "fogStart": [], "fogEnd": []})"); },
+         "/environment/variants", "at least one"},
+        {"environment without fog ends",
+         [](json& l) { l["environment"] = json::parse(R"({"variants": [[]], "fogStart": [1]})"); },
+         "/environment/fogEnd", "missing"},
+        {"a variant that is not a list of pieces",
+         [](json& l) { l["environment"] = json::parse(R"({"variants": [{}], "fogStart": [1], "fogEnd": [2]})"); },
+         "/environment/variants/0", "expected an array of pieces"},
+        {"a decoration of an unknown shape",
+         [](json& l) {
+             l["environment"] = json::parse(
+                 R"({"variants": [[{"position": [0, 0, 0], "shape": "Cone"}]], "fogStart": [1], "fogEnd": [2]})");
+         },
+         "/environment/variants/0/0/shape", "\"Cone\""},
+        {"a stripe with an unknown key",
+         [](json& l) { l["floorStripes"] = json::parse(R"([{"position": [0, 0, 0], "glow": 1}])"); },
+         "/floorStripes/0/glow", "unknown key"},
     };
     const std::string file = engine::AssetFileName(assets.Root(), "levels/level.json");
     for (const Case& c : cases) {
@@ -447,16 +473,47 @@ TEST_F(LevelFileTest, ASmallFileCompilesToTheTreeOfItsLevel) {
     EXPECT_EQ(Child(root, {7}).at("tag"), "FINISH");
 }
 
+TEST_F(LevelFileTest, ColouringsEnvironmentsAndStripesCompileIntoTheirComponents) {
+    json level = SmallLevel();
+    level["floors"][0]["coloring"] = "FLOOR";
+    level["environment"] = json::parse(R"({"variants": [[{"position": [0, 5, 30], "coloring": "WINDOW"}],
+        [{"shape": "Sphere", "position": [0, -1, 30], "collider": true}]], "fogStart": [14, 8], "fogEnd": [70, 40]})");
+    level["floorStripes"] = json::parse(R"([{"position": [0, 0.01, 4], "size": [0.2, 0.02, 6], "coloring": "BOARD"}])");
+    json out;
+    std::string error;
+    ASSERT_TRUE(Compile(level, out, error)) << error;
+    const json& root = out["objects"][0];
+    std::map<std::string, const json*> byName;
+    for (const json& child : root.at("children")) byName[child.at("name")] = &child;
+
+    const json& floor = Child(*byName.at("Floors"), {0});
+    EXPECT_EQ(ComponentOf(floor, "Coloring").at("fields").at("_typeMaterial"), "FLOOR");
+    EXPECT_EQ(ComponentOf(floor, "Coloring").at("fields").at("$origin"), "/floors/0/coloring")
+        << "a kind the template refuses is named at the file's key";
+    EXPECT_EQ(Child(*byName.at("Props"), {0}).at("components").size(), 2u) << "no coloring, no Coloring";
+
+    const json& environment = *byName.at("Environment");
+    EXPECT_EQ(ComponentOf(environment, "Environment").at("fields"), json::parse(R"({
+        "_environment": [{"ref": "level.environment.0"}, {"ref": "level.environment.1"}],
+        "_fogStart": [14.0, 8.0], "_fogEnd": [70.0, 40.0]})"));
+    ASSERT_EQ(environment.at("children").size(), 2u);
+    EXPECT_EQ(Child(environment, {0}).at("id"), "level.environment.0");
+    const json& city = Child(environment, {0, 0});
+    EXPECT_EQ(city.at("components").size(), 3u) << "decoration has no collider unless asked: " << city.dump();
+    EXPECT_EQ(ComponentOf(city, "Coloring").at("fields").at("_typeMaterial"), "WINDOW");
+    ComponentOf(Child(environment, {1, 0}), "SphereCollider");
+
+    const json& stripes = *byName.at("FloorStripes");
+    ComponentOf(stripes, "FloorPalitra");
+    EXPECT_EQ(Child(stripes, {0}).at("name"), "Stripes") << "the first child is what the switch shows";
+    EXPECT_EQ(ComponentOf(Child(stripes, {0, 0}), "Coloring").at("fields").at("_typeMaterial"), "BOARD");
+}
+
 // The shipped content, read with every type of the game, instantiated in a world with what a level needs from
 // the game scene (event bus, weapon catalogue, player values).
 class LevelContentTest : public zentrik_test::ContentFixture {
 protected:
-    static json ReadAsset(const std::string& path) {
-        json out;
-        std::string error;
-        EXPECT_TRUE(engine::ReadAssetJson(ZENTRIK_ASSETS_DIR, path, out, error)) << error;
-        return out;
-    }
+    static json ReadAsset(const std::string& path) { return zentrik_test::ReadShippedAsset(path); }
 };
 
 TEST_F(LevelContentTest, EveryListedLevelLoadsAndIsPlayableOnItsPath) {
@@ -609,6 +666,20 @@ TEST_F(LevelContentTest, AFaultInAFileTheLevelNamesIsReportedAtTheLevelsOwnPath)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.find("/objects/0/children"), std::string::npos) << "a path of the compiled tree: " << error;
     }
+}
+
+TEST_F(LevelContentTest, APieceColouringThatNamesNoKindIsRefusedAtItsKey) {
+    LevelFileAssets assets;
+    assets.Write("enemies/grunt.json", R"({"objects": [{"name": "grunt", "components": [{"type": "EnemyPuppet"}]}]})");
+    json level = SmallLevel();
+    level["props"][0]["coloring"] = "CRATE";
+    assets.Write("levels/small.json", level.dump());
+    std::string error;
+    EXPECT_EQ(engine::LoadTemplateFile(assets.Root(), "levels/small.json", registry, engine::TreeKind::Template, error),
+              nullptr);
+    const std::string file = engine::AssetFileName(assets.Root(), "levels/small.json");
+    EXPECT_EQ(error.rfind(file + ": /props/0/coloring: ", 0), 0u) << error;
+    EXPECT_NE(error.find("CRATE"), std::string::npos) << error;
 }
 
 TEST_F(LevelContentTest, ACompiledLevelFitsTheGameTypesAndSetsUpItsStations) {

@@ -108,6 +108,9 @@ struct GlRenderBackend::Impl {
     struct {
         GLint scene, overlay, hasOverlay, tint, overlayColor, saturation;
     } effect{};
+    struct {
+        GLint inverseViewRotationProjection, picture, tint;
+    } sky{};
 
     // Per-frame scratch, kept so a warm frame allocates nothing.
     SceneLists scene;
@@ -128,12 +131,15 @@ struct GlRenderBackend::Impl {
     void Upload(GpuMesh& out, const PrimitiveMesh& mesh);
     void Walk(GameObject* object);
     std::uint8_t MeshIndex(const std::string& name);
-    void AddMesh(const std::string& meshName, const Matrix4x4& model, const Material* material, const Frustum& frustum);
+    void AddMesh(const std::string& meshName, const Matrix4x4& model, const Material* material, const Frustum& frustum,
+                 const Color& vertexColor = Color{});
     void CollectItems(const Camera& camera, const Frustum& frustum);
     void CollectRibbons(const Camera& camera);
     void Ribbon(const std::vector<Vector3>& points, const std::vector<float>& widths, const std::vector<Color>& colors,
                 const Vector3& eye);
-    void DrawScene(World& world, Camera& camera, bool clearColor);
+    void DrawScene(World& world, Camera& camera);
+    void ClearFor(const Camera& camera, const RenderSettings& settings, const Matrix4x4& view,
+                  const Matrix4x4& projection);
     void DrawBatches(bool transparent);
     void DrawRibbons();
     bool EnsureEffectTarget();
@@ -186,6 +192,8 @@ bool GlRenderBackend::Impl::Init(const GlBackendOptions& options, std::string* e
     effect = {glGetUniformLocation(p, "uScene"),        glGetUniformLocation(p, "uOverlay"),
               glGetUniformLocation(p, "uHasOverlay"),   glGetUniformLocation(p, "uTint"),
               glGetUniformLocation(p, "uOverlayColor"), glGetUniformLocation(p, "uSaturation")};
+    sky = {glGetUniformLocation(programs.sky, "uInverseViewRotationProjection"),
+           glGetUniformLocation(programs.sky, "uSky"), glGetUniformLocation(programs.sky, "uTint")};
 
     glGenBuffers(1, &instanceBuffer);
     for (int i = 0; i < kPrimitiveCount; ++i)
@@ -287,17 +295,17 @@ std::uint8_t GlRenderBackend::Impl::MeshIndex(const std::string& name) {
 }
 
 void GlRenderBackend::Impl::AddMesh(const std::string& meshName, const Matrix4x4& model, const Material* material,
-                                    const Frustum& frustum) {
+                                    const Frustum& frustum, const Color& vertexColor) {
     const std::uint8_t index = MeshIndex(meshName);
     const GpuMesh& gpu = meshes[index];
     if (!frustum.SphereVisible(Vector3(model[3]), gpu.radius * MaxAxisScale(model))) return;
-    Color color;
+    Color color = vertexColor;
     float flash = 0.0f;
     Vector4 uv(1.0f, 1.0f, 0.0f, 0.0f);
     BatchKey key;
     key.mesh = index;
     if (material) {
-        color = material->color();
+        color = Multiply(material->color(), vertexColor);
         flash = material->GetFloat(kHitFlash);
         key.texture = textures->Get(material->mainTexture());
         if (key.texture) {
@@ -332,8 +340,11 @@ void GlRenderBackend::Impl::CollectItems(const Camera& camera, const Frustum& fr
     }
     for (SkinnedMeshRenderer* r : scene.skinned) {
         const Material* material = r->sharedMaterial().get();
-        for (int i = 0; i < static_cast<int>(r->parts.size()); ++i)
-            AddMesh(r->parts[static_cast<size_t>(i)].mesh, r->GetPartMatrix(i), material, frustum);
+        const std::vector<MeshPart>& parts = r->drawnParts();
+        for (int i = 0; i < static_cast<int>(parts.size()); ++i) {
+            const MeshPart& part = parts[static_cast<size_t>(i)];
+            AddMesh(part.mesh, r->GetPartMatrix(i), material, frustum, part.color);
+        }
     }
 
     const Quaternion eyeRotation = camera.transform()->rotation();
@@ -514,7 +525,45 @@ void GlRenderBackend::Impl::DrawRibbons() {
     ++drawCalls;
 }
 
-void GlRenderBackend::Impl::DrawScene(World& world, Camera& camera, bool clearColor) {
+void GlRenderBackend::Impl::ClearFor(const Camera& camera, const RenderSettings& settings, const Matrix4x4& view,
+                                     const Matrix4x4& projection) {
+    const CameraClearFlags flags = camera.clearFlags;
+    if (flags == CameraClearFlags::Nothing) return;
+    glDepthMask(GL_TRUE);
+    if (flags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const Color& background = camera.backgroundColor;
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (flags != CameraClearFlags::Skybox || !settings.skybox) return;
+    const GLuint picture = textures->Get(settings.skybox->mainTexture());
+    if (!picture) return;
+    // The sky turns with the camera but never moves with it: the view's rotation only.
+    const Matrix4x4 inverse = glm::inverse(projection * Matrix4x4(glm::mat3(view)));
+    const Color tint = settings.skybox->color();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(programs.sky);
+    glUniformMatrix4fv(sky.inverseViewRotationProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform4f(sky.tint, tint.r, tint.g, tint.b, tint.a);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glUniform1i(sky.picture, 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::Impl::DrawScene(World& world, Camera& camera) {
     const RenderSettings& settings = RenderSystem::Of(world).settings();
     const Matrix4x4 view = camera.worldToCameraMatrix();
     const Matrix4x4 projection = camera.projectionMatrix();
@@ -524,12 +573,7 @@ void GlRenderBackend::Impl::DrawScene(World& world, Camera& camera, bool clearCo
     CollectItems(camera, frustum);
     CollectRibbons(camera);
 
-    if (clearColor) {
-        glClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    ClearFor(camera, settings, view, projection);
 
     upload.clear();
     for (const DrawItem& item : items) upload.push_back(item.instance);
@@ -683,13 +727,13 @@ void GlRenderBackend::Render(World& world) {
                 glBindFramebuffer(GL_FRAMEBUFFER, d.effectFbo);
             }
         }
-        d.DrawScene(world, *camera, first);
+        d.DrawScene(world, *camera);
         if (offscreen) d.ApplyEffect(*effect);
         first = false;
     }
     if (first) {
-        const RenderSettings& settings = RenderSystem::Of(world).settings();
-        glClearColor(settings.skyColor.r, settings.skyColor.g, settings.skyColor.b, 1.0f);
+        // No camera draws: the interface lies over black.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     d.ui->DrawInterface(world, d.width, d.height);

@@ -132,6 +132,33 @@ void main() {
 }
 )";
 
+// The sky picture behind the scene: one triangle over the screen, each pixel's view direction (from the camera's
+// inverse rotation and projection) mapped round the picture's width and from its bottom (down) to its top (up);
+// the picture's alpha blends it over the background colour the camera cleared to.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = p * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewRotationProjection;
+uniform sampler2D uSky;
+uniform vec4 uTint;
+out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewRotationProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w);
+    const float pi = 3.14159265;
+    vec2 uv = vec2(atan(d.x, d.z) / (2.0 * pi) + 0.5, asin(clamp(d.y, -1.0, 1.0)) / pi + 0.5);
+    oColor = texture(uSky, uv) * uTint;
+}
+)";
+
 bool Compile(GLenum kind, const char* source, const char* name, GLuint& out, std::string* error) {
     out = glCreateShader(kind);
     glShaderSource(out, 1, &source, nullptr);
@@ -188,7 +215,8 @@ bool BuildGlPrograms(GlPrograms& out, std::string* error) {
         }
     if (ok) out.ribbon = LinkGlProgram(kRibbonVertex, kRibbonFragment, "ribbon", error);
     if (out.ribbon) out.effect = LinkGlProgram(kEffectVertex, kEffectFragment, "effect", error);
-    if (out.effect) return true;
+    if (out.effect) out.sky = LinkGlProgram(kSkyVertex, kSkyFragment, "sky", error);
+    if (out.sky) return true;
     DeleteGlPrograms(out);
     return false;
 }
@@ -198,7 +226,7 @@ void DeleteGlPrograms(GlPrograms& programs) {
         if (p) glDeleteProgram(p);
         p = 0;
     }
-    for (unsigned int* p : {&programs.ribbon, &programs.effect}) {
+    for (unsigned int* p : {&programs.ribbon, &programs.effect, &programs.sky}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }

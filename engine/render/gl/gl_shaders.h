@@ -1,5 +1,5 @@
-// The backend's GLSL 330 programs: the lit and unlit instanced meshes, the camera-facing ribbons and the
-// full-screen effect. Needs the backend's OpenGL context. Main thread only.
+// The backend's GLSL 330 programs: the lit and unlit instanced meshes, the camera-facing ribbons, the sky
+// picture and the full-screen effect. Needs the backend's OpenGL context. Main thread only.
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@ struct GlPrograms {
     unsigned int mesh[kMeshVariants] = {};
     unsigned int ribbon = 0;
     unsigned int effect = 0;
+    unsigned int sky = 0;
 };
 
 // Compiles and links one program from GLSL sources; 0 with *error naming it (name) and the compiler's words.

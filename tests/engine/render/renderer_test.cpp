@@ -7,6 +7,7 @@
 #include "engine/assets/template.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/log.h"
 
@@ -145,6 +146,56 @@ TEST(RenderSkinTest, RigidPartsFollowTheirBones) {
     EXPECT_EQ(skin->GetBone(1), nullptr);
     EXPECT_LT(glm::length(at(0) - Vector3(0, 0.1f, 0)), 1e-5f);
     EXPECT_EQ(skin->GetPartMatrix(5), Matrix4x4(1.0f));
+}
+
+// A shared skin: its parts (with their vertex colours) are drawn in place of the renderer's own, and a renderer
+// changes its look by wearing another; a bad mesh file fails the template that names it, naming the file.
+TEST_F(RenderMaterialTest, ARendererWearsASharedSkinAndDrawsItsParts) {
+    assets.Write("skins/blue.json", R"({"name": "Blue", "parts": [
+        {"mesh": "Capsule", "bone": 0, "position": [0, 0.5, 0], "scale": [1, 2, 1], "color": [0, 0, 1]},
+        {"bone": 0, "rotation": [0, 0, 90]}]})");
+    std::string error;
+    auto def = Parse(R"({"objects": [{"id": "f", "name": "Figure", "components": [{"type": "SkinnedMeshRenderer",
+        "fields": {"parts": [{"mesh": "Cube", "bone": 0}], "bones": [{"ref": "f"}],
+                   "sharedMesh": {"asset": "skins/blue.json"}}}]}]})",
+                     error);
+    ASSERT_TRUE(def) << error;
+    GameObject* figure = Instantiate(*def, world);
+    ASSERT_TRUE(figure);
+    auto* skin = figure->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin->sharedMesh);
+    EXPECT_EQ(skin->sharedMesh, SkinnedMesh::Load("skins/blue.json")) << "one file, one mesh";
+    const std::vector<MeshPart>& drawn = skin->drawnParts();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].mesh, "Capsule");
+    EXPECT_EQ(drawn[0].color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(drawn[1].mesh, "Cube") << "a part's mesh is a cube unless named";
+    EXPECT_EQ(drawn[1].color, (Color{1, 1, 1, 1})) << "and white";
+    EXPECT_LT(glm::length(Vector3(skin->GetPartMatrix(0) * Vector4(0, 0, 0, 1)) - Vector3(0, 0.5f, 0)), 1e-5f)
+        << "posed as the worn mesh says";
+    EXPECT_LT(glm::length(Vector3(skin->GetPartMatrix(1) * Vector4(1, 0, 0, 0)) - Vector3(0, 1, 0)), 1e-5f);
+    skin->sharedMesh.reset();
+    ASSERT_EQ(skin->drawnParts().size(), 1u) << "without one, its own parts";
+
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {{R"({"parts": [{"mesh": "Cube"}]})", "/parts/0: \"bone\" is missing"},
+                 {R"({"parts": [{"bone": 0, "color": [1]}]})", "/parts/0: \"color\""},
+                 {R"({"parts": [{"bone": -1}]})", "/parts/0: \"bone\""},
+                 {R"({"skin": []})", "unknown key \"skin\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        assets.Write("skins/bad.json", c.text);
+        def = Parse(R"({"objects": [{"name": "F", "components": [{"type": "SkinnedMeshRenderer",
+            "fields": {"sharedMesh": {"asset": "skins/bad.json"}}}]}]})",
+                    error);
+        EXPECT_FALSE(def);
+        EXPECT_NE(error.find("skins/bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(SkinnedMesh::Load("skins/bad.json", {}, &error), nullptr);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 } // namespace

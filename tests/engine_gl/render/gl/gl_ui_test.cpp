@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_texture.h"
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/runtime/world.h"
 
 namespace engine {
@@ -232,6 +235,52 @@ TEST_F(GlUiTest, LabelsInTheSceneAreDepthTestedAndOnlyActiveOnesDrawn) {
     _ui->DrawTextMeshes(_world, view, projection);
     EXPECT_EQ(BrightIn(0, kHeight), 0);
     EXPECT_EQ(_ui->TakeDrawCalls(), 2);
+}
+
+// The whole backend on the same context: what a camera's picture starts from. A Skybox camera clears to its
+// background and lays the sky picture over it by view direction (up is the picture's top; its clear lower half lets
+// the background through); a SolidColor one shows the background only; a Depth one keeps what was there.
+TEST_F(GlUiTest, ACameraStartsFromItsBackgroundAndASkyboxCameraLaysTheSkyPictureOverIt) {
+    std::vector<unsigned char> sky;
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 2; ++x) {
+            const bool upper = row < 4; // rows top first
+            sky.insert(sky.end(), {0, static_cast<unsigned char>(upper ? 255 : 0), 0,
+                                   static_cast<unsigned char>(upper ? 255 : 0)});
+        }
+    ASSERT_TRUE(stbi_write_png((_assets / "sky.png").string().c_str(), 2, 8, 4, sky.data(), 8));
+    std::string error;
+    auto backend = GlRenderBackend::Create({GlBackendOptions{}.fontPath, _assets.string()}, &error);
+    ASSERT_NE(backend, nullptr) << error;
+    backend->SetDrawableSize(kWidth, kHeight);
+    World world;
+    GameObject* eye = world.CreateGameObject("eye");
+    eye->SetTag(Camera::kMainCameraTag);
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->backgroundColor = {1, 0, 0, 1};
+    auto skybox = std::make_shared<Material>("Sky");
+    skybox->SetMainTexture("sky.png");
+    RenderSystem::Of(world).settings().skybox = skybox;
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+
+    backend->Render(world);
+    const Rgba top = At(kWidth / 2, kHeight - 4), bottom = At(kWidth / 2, 4);
+    EXPECT_TRUE(top.g > 200 && top.r < 40) << "looking up: the sky " << top.r << " " << top.g;
+    EXPECT_TRUE(bottom.r > 200 && bottom.g < 40) << "looking down: the background " << bottom.r << " " << bottom.g;
+    eye->transform()->SetEulerAngles({-60, 0, 0}); // pitched up: the sky fills the picture
+    backend->Render(world);
+    EXPECT_GT(At(kWidth / 2, 4).g, 200);
+
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    backend->Render(world);
+    EXPECT_GT(At(kWidth / 2, kHeight - 4).r, 200) << "a solid colour camera has no sky";
+    EXPECT_LT(At(kWidth / 2, kHeight - 4).g, 40);
+
+    camera->clearFlags = CameraClearFlags::Depth;
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    backend->Render(world);
+    EXPECT_GT(At(kWidth / 2, kHeight / 2).b, 200) << "depth only keeps the picture below";
 }
 
 TEST(GlUiCreate, AFontThatCannotBeReadIsAnErrorNamingIt) {
