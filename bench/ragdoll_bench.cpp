@@ -15,8 +15,12 @@
 //   station enemies=N game_us_per_step=... bullet_us_per_step=... ratio=...
 // (the median 0.1 s of simulated time of each side over its 10 physics steps), then both per simulated second
 // and what the station did (callgrind: toggle on station_measured_frame and bench_measured_drive/_physics).
+// --kinds does the same with the enemy kinds' station: 4 drones flying their sectors, 3 balloon riders carried off
+// by their balloons and 3 gunmen shooting at the player spot, against the scene with 10 figures, and prints
+//   kinds drones=4 riders=3 gunmen=3 figures=10 game_us_per_step=... bullet_us_per_step=... ratio=...
 // The figure and the plain-Bullet scene are in ragdoll_bench_scene.h, the station in ragdoll_bench_station.h, the
-// timings and side reports in ragdoll_bench_report.h; this file holds our layer's copy of the scene and the runs.
+// kinds' station in ragdoll_bench_kinds.h, the timings and side reports in ragdoll_bench_report.h; this file
+// holds our layer's copy of the scene and the runs.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,6 +40,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "bench/logged_errors.h"
+#include "bench/ragdoll_bench_kinds.h"
 #include "bench/ragdoll_bench_report.h"
 #include "bench/ragdoll_bench_scene.h"
 #include "bench/ragdoll_bench_station.h"
@@ -287,6 +292,7 @@ struct Options {
     bool bullet = true;
     bool ours = true;
     bool station = false; // the game's station against the scene instead of our layer's copy of the scene
+    bool kinds = false;   // the enemy kinds' station against the scene
 };
 
 void PrintDetail(const char* side, const SideReport& r, int figures) {
@@ -373,34 +379,34 @@ void RunSize(int figures, const Options& options, const engine::TemplateDef& fig
     std::fflush(stdout);
 }
 
-// The station against the scene with as many figures, in one run: each step of the scene (0.01 s), then the game
-// frames (1/60 s) that bring the station to the same simulated time, turn about. The two do not step alike (the
+// The game's side against the scene with as many figures, in one run: each step of the scene (0.01 s), then the
+// game frames (1/60 s) that bring the game to the same simulated time, turn about. The two do not step alike (the
 // game runs 6 physics steps in every 10 frames), so both are summed over windows of 0.1 s of simulated time (10
 // scene steps, 6 game frames with 10 physics steps in them) and compared per physics step and per simulated
-// second; the ratio is that of the median windows.
-void RunStation(int figures, const Options& options) {
+// second; the ratio is that of the median windows. headline starts the first line; detail(livingAtStart) prints
+// what the game's side did and logs what makes its figures invalid.
+template <class Game, class Detail>
+void RunAgainstScene(Game& game, int figures, const Options& options, const std::string& headline, Detail detail) {
     BulletScene bulletScene(figures);
-    StationScene station(figures);
-    if (!station.ready()) return;
     int defeats = 0, kills = 0;
     MyUtilites::EventManager::SetEmitObserver([&](const std::string& name, const MyUtilites::EventData&) {
         if (name == "DEFEATE") ++defeats;
         if (name == "ON_KILL_ENEMY") ++kills;
     });
     SideReport bullet;
-    std::vector<double> frames, stationWindows, bulletWindows;
-    double stationWindow = 0.0, bulletWindow = 0.0;
+    std::vector<double> frames, gameWindowSums, bulletWindowSums;
+    double gameWindow = 0.0, bulletWindow = 0.0;
     long long steps = 0, framesRun = 0;
     int livingAtStart = 0;
     const int last = options.warmup + options.steps - 1;
     for (int k = 0; k <= last; ++k) {
         const bool timed = k >= options.warmup;
-        if (k == options.warmup) livingAtStart = station.Living();
-        auto game = [&] {
+        if (k == options.warmup) livingAtStart = game.Living();
+        auto frame = [&] {
             // The frames due by the end of this step: 0.6 a step, exactly 6 in every 10 steps.
             for (const long long due = (static_cast<long long>(k) + 1) * 6 / 10; framesRun < due; ++framesRun) {
-                station.Frame(timed ? &frames : nullptr, timed ? &steps : nullptr);
-                if (timed) stationWindow += frames.back();
+                game.Frame(timed ? &frames : nullptr, timed ? &steps : nullptr);
+                if (timed) gameWindow += frames.back();
             }
         };
         auto scene = [&] {
@@ -409,53 +415,80 @@ void RunStation(int figures, const Options& options) {
         };
         if (k % 2 == 0) {
             scene();
-            game();
+            frame();
         } else {
-            game();
+            frame();
             scene();
         }
         if (timed && (k + 1) % 10 == 0) {
-            stationWindows.push_back(stationWindow);
-            bulletWindows.push_back(bulletWindow);
-            stationWindow = bulletWindow = 0.0;
+            gameWindowSums.push_back(gameWindow);
+            bulletWindowSums.push_back(bulletWindow);
+            gameWindow = bulletWindow = 0.0;
         }
     }
     MyUtilites::EventManager::SetEmitObserver({});
     bulletScene.Finish(last, bullet);
 
-    Samples gameWindows{stationWindows}, sceneWindows{bulletWindows};
-    double stationSum = 0.0, bulletSum = 0.0;
-    for (double v : frames) stationSum += v;
+    Samples gameWindows{gameWindowSums}, sceneWindows{bulletWindowSums};
+    double gameSum = 0.0, bulletSum = 0.0;
+    for (double v : frames) gameSum += v;
     for (double v : bullet.total.values) bulletSum += v;
     const double seconds = kStep * static_cast<double>(options.steps);
     const double gameStep = gameWindows.Median() / 10.0, sceneStep = sceneWindows.Median() / 10.0;
-    std::printf("station enemies=%d game_us_per_step=%.1f bullet_us_per_step=%.1f ratio=%.2f\n", figures, gameStep,
-                sceneStep, sceneStep > 0.0 ? gameStep / sceneStep : 0.0);
+    std::printf("%s game_us_per_step=%.1f bullet_us_per_step=%.1f ratio=%.2f\n", headline.c_str(), gameStep, sceneStep,
+                sceneStep > 0.0 ? gameStep / sceneStep : 0.0);
     std::printf(
         "  game   per simulated second: median %.2f ms, mean %.2f ms; per physics step: mean %.1f us over %lld steps "
         "in %zu frames (frame median %.1f us)\n",
-        gameWindows.Median() * 10.0 / 1000.0, stationSum / seconds / 1000.0,
-        steps > 0 ? stationSum / static_cast<double>(steps) : 0.0, steps, frames.size(), Samples{frames}.Median());
+        gameWindows.Median() * 10.0 / 1000.0, gameSum / seconds / 1000.0,
+        steps > 0 ? gameSum / static_cast<double>(steps) : 0.0, steps, frames.size(), Samples{frames}.Median());
     std::printf(
         "  bullet per simulated second: median %.2f ms, mean %.2f ms; per physics step: mean %.1f us over %d steps "
         "(step median %.1f us)\n",
         sceneWindows.Median() * 10.0 / 1000.0, bulletSum / seconds / 1000.0,
         bulletSum / static_cast<double>(options.steps), options.steps, bullet.total.Median());
-    std::printf("  ratio of the means %.2f\n", bulletSum > 0.0 ? stationSum / bulletSum : 0.0);
-    std::printf(
-        "  game   enemies living %d of %d at the start of the timing, %d at the end, %d walking; ragdoll bodies "
-        "awake %d; contacts=%d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
-        livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.ContactPoints(),
-        station.Fired(), station.Hits(), station.Reacting());
+    std::printf("  ratio of the means %.2f\n", bulletSum > 0.0 ? gameSum / bulletSum : 0.0);
+    detail(livingAtStart);
     PrintDetail("bullet", bullet, figures);
     // A figure measured while enemies died or the attempt was lost measures another scene.
-    if (livingAtStart != figures || station.Living() != figures || kills > 0)
+    if (livingAtStart != figures || game.Living() != figures || kills > 0)
         engine::Debug::LogError("ragdoll_bench: enemies died during the run (" + std::to_string(kills) + " kills)");
     if (defeats > 0) engine::Debug::LogError("ragdoll_bench: an enemy reached the player");
     if (steps != options.steps)
         engine::Debug::LogError("ragdoll_bench: the game ran " + std::to_string(steps) + " physics steps in the " +
                                 std::to_string(options.steps) + " steps of the scene");
     std::fflush(stdout);
+}
+
+void RunStation(int figures, const Options& options) {
+    StationScene station(figures);
+    if (!station.ready()) return;
+    RunAgainstScene(station, figures, options, "station enemies=" + std::to_string(figures), [&](int livingAtStart) {
+        std::printf(
+            "  game   enemies living %d of %d at the start of the timing, %d at the end, %d walking; ragdoll bodies "
+            "awake %d; contacts=%d; bullets fired %d, %d of them hit an enemy; %d with a hit reaction\n",
+            livingAtStart, figures, station.Living(), station.Walking(), station.AwakeBodies(), station.ContactPoints(),
+            station.Fired(), station.Hits(), station.Reacting());
+    });
+}
+
+// The enemy kinds against the scene with one figure for each enemy, a drone included: see bench/README.md.
+void RunKinds(const Options& options) {
+    // The riders fly from the station's making to past the run's end (2 s of settling come before the warm-up).
+    KindsScene kinds(kStep * static_cast<float>(options.warmup + options.steps) + 3.0f);
+    if (!kinds.ready()) return;
+    const std::string headline = "kinds drones=" + std::to_string(kDrones) + " riders=" + std::to_string(kRiders) +
+                                 " gunmen=" + std::to_string(kGunmen) + " figures=" + std::to_string(kKinds);
+    RunAgainstScene(kinds, kKinds, options, headline, [&](int livingAtStart) {
+        std::printf(
+            "  game   enemies living %d of %d at the start of the timing, %d at the end; riders flying %d of %d, "
+            "drones in their sectors %d of %d (the fewest sectors begun %d); gunmen's bullets %d, %d of them hit "
+            "an enemy; ragdoll bodies awake %d; contacts=%d\n",
+            livingAtStart, kKinds, kinds.Living(), kinds.Flying(), kRiders, kinds.InSectors(), kDrones,
+            kinds.FewestSectors(), kinds.Fired(), kinds.Hits(), kinds.AwakeBodies(), kinds.ContactPoints());
+        if (kinds.Flying() != kRiders || kinds.InSectors() != kDrones || kinds.Fired() == 0)
+            engine::Debug::LogError("ragdoll_bench: the kinds were not all at their work to the end of the run");
+    });
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
@@ -475,6 +508,8 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
             o.rest = std::atoi(a + 7);
         } else if (std::strcmp(a, "--station") == 0) {
             o.station = true;
+        } else if (std::strcmp(a, "--kinds") == 0) {
+            o.kinds = true;
         } else if (std::strncmp(a, "--side=", 7) == 0) {
             o.bullet = std::strcmp(a + 7, "ours") != 0;
             o.ours = std::strcmp(a + 7, "bullet") != 0;
@@ -483,6 +518,8 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& describe) {
             return false;
         }
     }
+    // The kinds' station has its own count of enemies.
+    if (o.kinds && (o.station || figuresGiven)) return false;
     if (o.station && !figuresGiven) o.figures = {12};
     for (int n : o.figures)
         if (n < 1) return false;
@@ -499,7 +536,7 @@ int main(int argc, char** argv) {
     bool describe = false;
     if (!bench::ragdoll::ParseOptions(argc, argv, options, describe)) {
         std::fprintf(stderr,
-                     "usage: ragdoll_bench [--describe] [--station] [--figures=N] [--steps=S] [--warmup=W] "
+                     "usage: ragdoll_bench [--describe] [--station | --kinds] [--figures=N] [--steps=S] [--warmup=W] "
                      "[--rest=R] [--side=bullet|ours|both]\n");
         return 2;
     }
@@ -508,7 +545,9 @@ int main(int argc, char** argv) {
         std::printf("\n");
         return bench::ragdoll::CheckHingeSigns() ? 0 : 1;
     }
-    if (options.station) {
+    if (options.kinds) {
+        bench::ragdoll::RunKinds(options);
+    } else if (options.station) {
         for (int n : options.figures) bench::ragdoll::RunStation(n, options);
     } else {
         engine::Registry registry;

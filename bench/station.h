@@ -105,14 +105,16 @@ public:
         return def;
     }
 
-    // An instance at a world position, under parent when given.
+    // An instance at a world position, under parent when given, turned to rotation when given.
     engine::GameObject* Make(const std::shared_ptr<const engine::TemplateDef>& def, const engine::Vector3& at,
-                             engine::Transform* parent = nullptr) {
+                             engine::Transform* parent = nullptr,
+                             std::optional<engine::Quaternion> rotation = std::nullopt) {
         if (!def) return nullptr;
         _defs.push_back(def);
         engine::InstantiateDef where;
         where.parent = parent;
         where.position = at;
+        where.rotation = rotation;
         return engine::Instantiate(*def, *world, where);
     }
     engine::GameObject* Make(const std::string& path, const engine::Vector3& at) { return Make(Load(path), at); }
