@@ -38,18 +38,7 @@ protected:
         PlayerPoint() = {};
         ContentFixture::TearDown();
     }
-    engine::GameObject* Make(const std::string& path) {
-        std::string error;
-        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, path, registry, engine::TreeKind::Template, error);
-        EXPECT_TRUE(def) << error;
-        if (!def) return nullptr;
-        EXPECT_EQ(Zentrik::CheckEnemyTemplate(*def), "") << path;
-        _defs.push_back(def);
-        engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
-        EXPECT_TRUE(root) << error;
-        world->Step(1.0f / 60.0f);
-        return root;
-    }
+    engine::GameObject* Make(const std::string& path) { return MakeEnemy(path); }
     // The child count of the object of that name under t (t included), or -1.
     static int Children(engine::Transform* t, const std::string& name) {
         if (t->gameObject()->name() == name) return t->childCount();
@@ -66,7 +55,6 @@ protected:
         }
         return true;
     }
-    std::vector<std::shared_ptr<const engine::TemplateDef>> _defs;
 };
 
 // Three routes of 3 to 5 way points, two pylons, a wreck of 8 to 15 parts that do not fall before their time, an
