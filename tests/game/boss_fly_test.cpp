@@ -4,6 +4,7 @@
 // bar (and none), and the template faults a station reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/template.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/random.h"
 #include "game/core/event_names.h"
@@ -93,14 +96,19 @@ json BossTree(json fields = json::object()) {
                 {"_containerPath", {{"ref", "Routes"}}},
                 {"_spareParts", {{"ref", "Wreck"}}},
                 {"_pilonsRocket", {{{"ref", "Pylon0"}}, {{"ref", "Pylon1"}}}},
-                {"_bossExplosionFX", {{"ref", "Fx"}}}};
+                {"_bossExplosionFX", {{"ref", "Fx"}}},
+                {"_mr", {{"ref", "HullLook"}}},
+                {"_curveHit", {{{"time", 0}, {"value", 1.0}}, {{"time", 5}, {"value", 0.0}}}}};
     all.update(fields);
     json body = Obj("BossBody", {0, 1, 0}, {{{"type", "Animator"}}},
                     {Obj("BossHull", {0, 0, 0},
                          {{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
                           {{"type", "BoxCollider"}},
                           {{"type", "RigCompinent"}, {"fields", {{"isChest", true}}}}}),
-                     Obj("Look", {0, 0.5, 0}), Obj("Pylon0", {-1, -0.5, 0}), Obj("Pylon1", {1, -0.5, 0})});
+                     Obj("Look", {0, 0.5, 0}), Obj("Pylon0", {-1, -0.5, 0}), Obj("Pylon1", {1, -0.5, 0}),
+                     Obj("HullLook", {0, 0, 0},
+                         {{{"type", "MeshFilter"}, {"fields", {{"mesh", "Capsule"}}}},
+                          {{"type", "MeshRenderer"}, {"fields", {{"_materials", {{{"asset", "materials/hull.json"}}}}}}}})});
     json routes = Obj("Routes", {0, 0, 0}, json::array(),
                       {Obj("Route0", {0, 0, 0}, json::array(), {Obj("W0", {4, 4, 0}), Obj("W1", {-4, 4, 0})})});
     json parts = json::array();
@@ -135,6 +143,9 @@ protected:
         registry.Component<ProbeBar>("ProbeBar");
         std::ofstream(engine::Application::assetsPath() + "/enemies/rocket.json")
             << json{{"objects", {RocketTree()}}}.dump();
+        std::filesystem::create_directories(engine::Application::assetsPath() + "/materials");
+        std::ofstream(engine::Application::assetsPath() + "/materials/hull.json")
+            << R"({"name": "Hull", "color": [0.3, 0.3, 0.4, 1], "floats": {"_Hit": 0}})";
         engine::Random::InitState(11);
     }
 
@@ -462,6 +473,56 @@ TEST_F(BossFlyTest, ABadFlyingBossTemplateIsALoadErrorAtItsField) {
         else
             EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
     }
+}
+
+// A hit flashes "_Hit" along _curveHit at the share of 0.2 s: 1 at once, falling to 0 over about a second; a second
+// hit restarts the flash from its top.
+TEST_F(BossFlyTest, AHitFlashesTheHullForAboutASecondAndANewHitRestartsIt) {
+    BossFightFly* boss = MakeBoss();
+    auto* renderer = Find<engine::MeshRenderer>("HullLook");
+    ASSERT_TRUE(renderer);
+    const auto hit = [&] { return renderer->material()->GetFloat("_Hit"); };
+    RigCompinent* hull = Find<RigCompinent>("BossHull");
+    hull->Hit(1.0f, {0, 0, 100});
+    EXPECT_NEAR(hit(), 1.0f, 1e-4f);
+    RunFor(0.5);
+    EXPECT_NEAR(hit(), 1.0f - 0.5f / 0.2f / 5.0f, 0.05f);
+    hull->Hit(1.0f, {0, 0, 100});
+    EXPECT_NEAR(hit(), 1.0f, 1e-4f) << "restarted";
+    RunFor(0.6);
+    EXPECT_NEAR(hit(), 1.0f - 0.6f / 0.2f / 5.0f, 0.05f) << "from the top again";
+    RunFor(0.6);
+    const float over = hit();
+    EXPECT_LT(over, 0.01f);
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(hit(), over) << "the flash is over after about a second";
+    EXPECT_FLOAT_EQ(boss->HitPoints(), 28.0f);
+}
+
+// A hammer's flight sits at the explosion's emitter with blend 0 and at the hammer with blend 1; its visual is
+// lifted by the hammer's own factor in [1, 2], once, not again each frame.
+TEST_F(BossFlyTest, AHammerFliesFromTheEmitterToItsPlaceAndArcsItsOwnHeight) {
+    Build({{"name", "Fx"},
+           {"transform", {{"position", {0, 0, 0}}}},
+           {"components", {{{"type", "BossExplosion"}, {"fields", {{"ExplosionRoot", {{"ref", "Emitter"}}}, {"HummerEmiter", {{"ref", "Emitter"}}}}}}}},
+           {"children",
+            {Obj("Emitter", {0, 1, 0}),
+             Obj("Hammers", {0, 0, 0}, json::array(),
+                 {Obj("Hammer", {3, 2, 0}, {{{"type", "Hammer"}}},
+                      {Obj("Flight", {0, 0, 0}, json::array(), {Obj("Visual", {0, 1, 0})})})})}}});
+    Frames(1);
+    auto* hammer = Find<Zentrik::Hammer>("Hammer");
+    ASSERT_TRUE(hammer);
+    engine::Transform* flight = world->Find("Flight")->transform();
+    engine::Transform* visual = world->Find("Visual")->transform();
+    EXPECT_GE(hammer->Lift(), 1.0f);
+    EXPECT_LE(hammer->Lift(), 2.0f);
+    EXPECT_LT(glm::distance(hammer->EmitterPosition(), engine::Vector3(0, 1, 0)), 1e-5f);
+    EXPECT_LT(glm::distance(flight->position(), engine::Vector3(0, 1, 0)), 1e-5f) << "blend 0: at the emitter";
+    hammer->blend = 1.0f;
+    Frames(3);
+    EXPECT_LT(glm::distance(flight->position(), engine::Vector3(3, 2, 0)), 1e-5f) << "blend 1: at its place";
+    EXPECT_NEAR(visual->localPosition().y, hammer->Lift(), 1e-5f);
 }
 
 } // namespace
