@@ -8,10 +8,13 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/particle_system.h"
+#include "game/enemies/boss_explosion.h"
+#include "game/enemies/boss_fight_fly.h"
 #include "game/enemies/enemy_ballon_puppet.h"
 #include "game/enemies/enemy_collider_hit.h"
 #include "game/enemies/enemy_fly.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/enemy_rocket.h"
 #include "game/enemies/enemy_shooting_puppet.h"
 #include "game/enemies/equipment.h"
 #include "game/enemies/hit_multi_particles.h"
@@ -131,6 +134,42 @@ struct EnemiesReflection {
             .Field("_gunObject", &EnemyShootingPuppet::_gunObject)
             .Required()
             .Field("_damage", &EnemyShootingPuppet::_damage);
+        r.Component<BossFightFly>("BossFightFly")
+            .Base<EnemyPuppet>()
+            .Field("_prefForSpawn", &BossFightFly::_prefForSpawn)
+            .Required()
+            .Field("_moveUpHeight", &BossFightFly::_moveUpHeight)
+            .Field("_timeDelayAttack", &BossFightFly::_timeDelayAttack)
+            .Field("_timeDelayAfterKillAllRocket", &BossFightFly::_timeDelayAfterKillAllRocket)
+            .Field("_delayBetweenMultyAttack", &BossFightFly::_delayBetweenMultyAttack)
+            .Field("_pointLook", &BossFightFly::_pointLook)
+            .Field("_mr", &BossFightFly::_mr)
+            .Field("_curveHit", &BossFightFly::_curveHit)
+            .Field("_containerPath", &BossFightFly::_containerPath)
+            .Required()
+            .Field("_spareParts", &BossFightFly::_spareParts)
+            .Field("_pilonsRocket", &BossFightFly::_pilonsRocket)
+            .Required()
+            .Field("_bossExplosionFX", &BossFightFly::_bossExplosionFX)
+            .Required()
+            .Field("_bossHealthCounter", &BossFightFly::_bossHealthCounter)
+            .Field("_typeFireSingle", &BossFightFly::_typeFireSingle);
+        r.Component<EnemyRocket>("EnemyRocket")
+            .Base<EnemyPuppet>()
+            .Field("_timeFall", &EnemyRocket::_timeFall)
+            .Field("_timeDelayBeforeStart", &EnemyRocket::_timeDelayBeforeStart)
+            .Field("_selfCollider", &EnemyRocket::_selfCollider)
+            .Field("_particlesDeatch", &EnemyRocket::_particlesDeatch)
+            .Field("_curveFall", &EnemyRocket::_curveFall);
+        r.Component<BossExplosion>("BossExplosion")
+            .Field("ExplosionRoot", &BossExplosion::ExplosionRoot)
+            .Required()
+            .Field("HammerRoot", &BossExplosion::HammerRoot)
+            .Field("RobotHips", &BossExplosion::RobotHips)
+            .Field("HummerEmiter", &BossExplosion::HummerEmiter)
+            .Field("DelayHammer", &BossExplosion::DelayHammer)
+            .Field("revealHammers", &BossExplosion::revealHammers);
+        r.Component<Hammer>("Hammer").Field("blend", &Hammer::blend);
     }
 };
 

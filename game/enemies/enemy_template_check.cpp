@@ -1,5 +1,8 @@
 #include "game/enemies/enemy_template_check.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/assets/template.h"
 
 namespace Zentrik {
@@ -46,6 +49,67 @@ std::string CheckWayPoints(const engine::TemplateDef& def, const engine::Compone
                  "the container has no way point: give it at least one child (the drone draws one on each side)");
 }
 
+// The object a {"ref": id} field names (the object of a named component too), or -1.
+int RefObject(const engine::TemplateDef& def, const json& value) {
+    if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string()) return -1;
+    auto target = def.ids.find(value["ref"].get<std::string>());
+    return target == def.ids.end() ? -1 : target->second.object;
+}
+
+std::vector<int> Children(const engine::TemplateDef& def, int parent) {
+    std::vector<int> children;
+    for (size_t i = 0; i < def.objects.size(); ++i)
+        if (def.objects[i].parent == parent) children.push_back(static_cast<int>(i));
+    return children;
+}
+
+bool HasComponent(const engine::ObjectDef& object, const std::string& type) {
+    return std::any_of(object.components.begin(), object.components.end(),
+                       [&](const engine::ComponentDef& c) { return c.type && c.type->name == type; });
+}
+
+// The flying boss: routes each with a way point, two pylons, and an explosion with a burst to play.
+std::string CheckFlyingBoss(const engine::TemplateDef& def, const engine::ComponentDef& component) {
+    if (std::string fault = CheckPositive(def, component, "_speedMove", "the legs' smoothing times divide by it");
+        !fault.empty())
+        return fault;
+    const auto field = [&](const char* name) -> const json& {
+        static const json none;
+        auto it = component.fields.find(name);
+        return it == component.fields.end() ? none : *it;
+    };
+    const int container = RefObject(def, field("_containerPath"));
+    if (container < 0)
+        return Fault(def, component, "_containerPath", "must name an object of the template holding the routes");
+    const std::vector<int> routes = Children(def, container);
+    if (routes.empty())
+        return Fault(def, component, "_containerPath", "no route: give the container a child per route");
+    for (int route : routes)
+        if (Children(def, route).empty())
+            return Fault(def, component, "_containerPath",
+                         "the route '" + def.objects[static_cast<size_t>(route)].name + "' has no way point");
+    const json& pilons = field("_pilonsRocket");
+    if (!pilons.is_array() || pilons.size() < 2)
+        return Fault(def, component, "_pilonsRocket", "needs two pylons: the attacks launch from both");
+    const int fx = RefObject(def, field("_bossExplosionFX"));
+    const engine::ComponentDef* explosion = nullptr;
+    if (fx >= 0)
+        for (const engine::ComponentDef& c : def.objects[static_cast<size_t>(fx)].components)
+            if (c.type && c.type->name == "BossExplosion") explosion = &c;
+    if (!explosion)
+        return Fault(def, component, "_bossExplosionFX", "must name an object of the template with a BossExplosion");
+    auto root = explosion->fields.find("ExplosionRoot");
+    const int bursts = root == explosion->fields.end() ? -1 : RefObject(def, *root);
+    bool anyBurst = false;
+    if (bursts >= 0)
+        for (int child : Children(def, bursts))
+            anyBurst = anyBurst || HasComponent(def.objects[static_cast<size_t>(child)], "ParticleSystem");
+    if (!anyBurst)
+        return Fault(def, *explosion, "ExplosionRoot",
+                     "no burst system: give it a child with a ParticleSystem for the explosion to play");
+    return {};
+}
+
 } // namespace
 
 std::string CheckEnemyTemplate(const engine::TemplateDef& def) {
@@ -57,6 +121,8 @@ std::string CheckEnemyTemplate(const engine::TemplateDef& def) {
                 fault = CheckPositive(def, component, "_speedMove", "the flight's smoothing times divide by it");
                 if (fault.empty()) fault = CheckWayPoints(def, component, "_rightContainer");
                 if (fault.empty()) fault = CheckWayPoints(def, component, "_leftContainer");
+            } else if (component.type->name == "BossFightFly") {
+                fault = CheckFlyingBoss(def, component);
             } else if (component.type->name == "EnemyBallonPuppet") {
                 fault = CheckPositive(def, component, "_durationDeath",
                                       "the rider would explode at once, before its flight");

@@ -8,6 +8,7 @@
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_names.h"
+#include "game/enemies/boss_fight_fly.h"
 #include "game/enemies/enemy_puppet.h"
 #include "game/enemies/hostage.h"
 #include "game/level/game_events.h"
@@ -57,6 +58,10 @@ void PathManager::OnDisable() {
 }
 
 void PathManager::Start() {
+    // The flying boss lengthens the win delay of the level it flies in.
+    BossFightFly::SetWinDelaySink([](engine::World& world, float seconds) {
+        if (PathManager* path = world.FindObjectOfType<PathManager>()) path->timeDelayWin = seconds;
+    });
     _path = GetComponent<engine::BezierPath>();
     _currentSpawnIndex = 0;
     _currentDistance = 0.0f;

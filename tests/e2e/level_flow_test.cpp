@@ -282,7 +282,12 @@ TEST(LevelFlowTest, EachLevelRunFollowsTheTimelineOfAWin) {
         ASSERT_LT(missionEnd, e.size());
         ASSERT_LT(win, e.size());
         ASSERT_LT(winEvent, e.size());
-        const double winDelay = level["path"].value("timeDelayWin", 0.4);
+        // The flying boss lengthens the win delay to 2 s, for its wreck to come apart.
+        bool flyingBoss = false;
+        for (const auto& station : stations)
+            for (const auto& spawn : station.value("spawns", json::array()))
+                flyingBoss = flyingBoss || spawn.value("enemy", "") == "enemies/boss_fly.json";
+        const double winDelay = flyingBoss ? 2.0 : level["path"].value("timeDelayWin", 0.4);
         EXPECT_GE(e[missionEnd].time - e[allDown].time, winDelay - kEps);
         if (std::none_of(e.begin() + allDown, e.begin() + missionEnd,
                          [](const Entry& x) { return Is(x, "event", "PLAYER_START_MOVE"); })) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,12 +14,14 @@
 #include "engine/assets/asset_file.h"
 #include "engine/assets/engine_types.h"
 #include "engine/assets/registry.h"
+#include "engine/assets/template.h"
 #include "engine/physics/physics_layers.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/world.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_settings.h"
 #include "game/enemies/enemy_puppet.h"
+#include "game/enemies/enemy_template_check.h"
 #include "game/game_types.h"
 #include "game/level/data_game.h"
 #include "tests/game/prefs_fixture.h"
@@ -69,7 +72,22 @@ protected:
         data->SetActive(true);
     }
 
+    // Reads an enemy template of the shipped content, checks it as a station does, makes it and steps one frame.
+    engine::GameObject* MakeEnemy(const std::string& path) {
+        std::string error;
+        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, path, registry, engine::TreeKind::Template, error);
+        EXPECT_TRUE(def) << error;
+        if (!def) return nullptr;
+        EXPECT_EQ(Zentrik::CheckEnemyTemplate(*def), "") << path;
+        _enemyDefs.push_back(def);
+        engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
+        EXPECT_TRUE(root) << error;
+        world->Step(1.0f / 60.0f);
+        return root;
+    }
+
     std::optional<Ostrevan::GameSettings> _settings;
+    std::vector<std::shared_ptr<const engine::TemplateDef>> _enemyDefs;
     engine::Registry registry;
     std::unique_ptr<engine::World> world;
 };

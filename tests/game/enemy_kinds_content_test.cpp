@@ -21,19 +21,7 @@ namespace {
 
 class EnemyKindsContentTest : public zentrik_test::ContentFixture {
 protected:
-    engine::GameObject* Make(const std::string& path) {
-        std::string error;
-        auto def = engine::LoadTemplateFile(ZENTRIK_ASSETS_DIR, path, registry, engine::TreeKind::Template, error);
-        EXPECT_TRUE(def) << error;
-        if (!def) return nullptr;
-        EXPECT_EQ(Zentrik::CheckEnemyTemplate(*def), "") << path;
-        _defs.push_back(def);
-        engine::GameObject* root = engine::Instantiate(*def, *world, {}, &error);
-        EXPECT_TRUE(root) << error;
-        world->Step(1.0f / 60.0f);
-        return root;
-    }
-    std::vector<std::shared_ptr<const engine::TemplateDef>> _defs;
+    engine::GameObject* Make(const std::string& path) { return MakeEnemy(path); }
 };
 
 // The drone's first body part is its hull on the enemy layer, its contact reaches past the 1.5 its dive stops above
